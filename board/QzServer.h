@@ -1,0 +1,38 @@
+// The board server process: shared state, log, replies, command loop,
+// dispatcher and data exchange thread.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "QzTcpMessage.h"
+
+extern std::atomic<int> ExchangeCycle;      // exchange period in ms
+extern std::atomic<bool> ExchangeEnabled;  // the exchange thread works only while true
+extern int SOCKET;                         // the connected client (command thread only)
+
+namespace Qz {
+
+extern std::vector<QzTcpMessage> MessagesToSend;  // measurement frames, oldest first
+extern std::mutex mutex;  // guards MessagesToSend and the program load
+
+constexpr size_t QueueLimit = 256;
+
+void AddLog(const std::string& text);
+void sleep_ms(int ms);
+void SendAnsText(const std::string& text);
+
+struct ServerOptions {
+  int port = 3425;
+};
+
+// Runs the server until "exit" or SIGTERM; returns the exit code of a failed
+// start (1 socket, 2 bind, 3 thread or accept). A normal end never returns.
+int RunServer(const ServerOptions& opts);
+
+}  // namespace Qz
+
+void ProcMessage(Qz::QzTcpMessage msg);
+void* data_exchange_thread_func(void* arg);

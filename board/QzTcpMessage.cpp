@@ -1,0 +1,168 @@
+#include "QzTcpMessage.h"
+
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <cstring>
+
+namespace Qz {
+
+const std::string FrameHeader = "QzMsgHeader";
+
+namespace {
+
+constexpr size_t HeaderSize = 11 + 3 * 4;
+
+void put_u32(uint8_t* p, uint32_t v) {
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+  p[2] = static_cast<uint8_t>(v >> 16);
+  p[3] = static_cast<uint8_t>(v >> 24);
+}
+
+uint32_t get_u32(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+}  // namespace
+
+long SocketSource::receive(void* buf, size_t len) {
+  for (;;) {
+    ssize_t n = ::recv(sock_, buf, len, 0);
+    if (n < 0 && errno == EINTR) continue;
+    return static_cast<long>(n);
+  }
+}
+
+bool FrameReader::Fill() {
+  pos_ = 0;
+  end_ = 0;
+  long n = src_.receive(buf_.data(), buf_.size());
+  if (n <= 0) return false;
+  end_ = static_cast<size_t>(n);
+  return true;
+}
+
+bool FrameReader::ReadFromSocket(void* buf, size_t len) {
+  auto* out = static_cast<uint8_t*>(buf);
+  while (len > 0) {
+    if (pos_ == end_) {
+      // Large pieces go straight into the destination.
+      if (len >= buf_.size()) {
+        long n = src_.receive(out, len);
+        if (n <= 0) return false;
+        out += n;
+        len -= static_cast<size_t>(n);
+        continue;
+      }
+      if (!Fill()) return false;
+    }
+    size_t k = std::min(len, end_ - pos_);
+    std::memcpy(out, buf_.data() + pos_, k);
+    pos_ += k;
+    out += k;
+    len -= k;
+  }
+  return true;
+}
+
+bool FrameReader::Skip(uint64_t n) {
+  while (n > 0) {
+    if (pos_ == end_ && !Fill()) return false;
+    size_t k = static_cast<size_t>(std::min<uint64_t>(n, end_ - pos_));
+    pos_ += k;
+    n -= k;
+  }
+  return true;
+}
+
+long FrameReader::Discard(size_t max) {
+  if (pos_ < end_) {
+    size_t k = std::min(max, end_ - pos_);
+    pos_ += k;
+    return static_cast<long>(k);
+  }
+  uint8_t scratch[1024];
+  return src_.receive(scratch, std::min(max, sizeof scratch));
+}
+
+QzTcpMessage::QzTcpMessage(FrameReader& in) {
+  if (!ReadHeader(in)) return;
+  uint8_t sizes[12];
+  if (!in.ReadFromSocket(sizes, 4) || !in.ReadFromSocket(sizes + 4, 4) ||
+      !in.ReadFromSocket(sizes + 8, 4))
+    return;
+  SizeT = get_u32(sizes);
+  SizeW = get_u32(sizes + 4);
+  SizeB = get_u32(sizes + 8);
+  uint64_t payload = uint64_t(SizeT) + 2 * uint64_t(SizeW) + uint64_t(SizeB);
+  if (payload > MaxFramePayload) {
+    // Never buffered: the payload is dropped so the next frame reads normally.
+    Oversized = true;
+    in.Skip(payload);
+    return;
+  }
+  Text.resize(SizeT);
+  if (!in.ReadFromSocket(Text.data(), SizeT)) return;
+  Data.resize(SizeW);
+  if (!in.ReadFromSocket(Data.data(), 2 * size_t(SizeW))) return;
+  if constexpr (std::endian::native == std::endian::big)
+    for (auto& w : Data) w = static_cast<uint16_t>(w << 8 | w >> 8);
+  ByteData.resize(SizeB);
+  if (!in.ReadFromSocket(ByteData.data(), SizeB)) return;
+  ProcText();
+  Valid = true;
+}
+
+QzTcpMessage::QzTcpMessage(const std::string& text) : Text(text), Valid(true) { ProcText(); }
+
+QzTcpMessage::QzTcpMessage(const std::string& text, const std::vector<uint16_t>& data)
+    : Text(text), Data(data), Valid(true) {
+  ProcText();
+}
+
+bool QzTcpMessage::ReadHeader(FrameReader& in) {
+  char got[16];
+  if (!in.ReadFromSocket(got, FrameHeader.size())) return false;
+  return std::memcmp(got, FrameHeader.data(), FrameHeader.size()) == 0;
+}
+
+std::vector<uint8_t> QzTcpMessage::Encode() const {
+  std::vector<uint8_t> f(HeaderSize + Text.size() + 2 * Data.size() + ByteData.size());
+  uint8_t* p = f.data();
+  std::memcpy(p, FrameHeader.data(), FrameHeader.size());
+  p += FrameHeader.size();
+  put_u32(p, static_cast<uint32_t>(Text.size()));
+  put_u32(p + 4, static_cast<uint32_t>(Data.size()));
+  put_u32(p + 8, static_cast<uint32_t>(ByteData.size()));
+  p += 12;
+  std::memcpy(p, Text.data(), Text.size());
+  p += Text.size();
+  for (uint16_t w : Data) {
+    *p++ = static_cast<uint8_t>(w);
+    *p++ = static_cast<uint8_t>(w >> 8);
+  }
+  if (!ByteData.empty()) std::memcpy(p, ByteData.data(), ByteData.size());
+  return f;
+}
+
+bool QzTcpMessage::Send(int sock) const {
+  std::vector<uint8_t> f = Encode();
+  return write_all(sock, f.data(), f.size());
+}
+
+bool write_all(int sock, const void* buf, size_t len) {
+  auto* p = static_cast<const uint8_t*>(buf);
+  while (len > 0) {
+    ssize_t n = ::send(sock, p, len, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    len -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace Qz

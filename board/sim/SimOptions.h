@@ -1,0 +1,13 @@
+#pragma once
+#include <cstdint>
+
+namespace Qz::sim {
+
+struct SimOptions {
+  int32_t nbytes = 4096;          // data-B block size the size registers report
+  int relay_board = 1;            // 0 none, 1 the 32-relay board, 2 the 64-relay board
+  int block_period_ms = 100;      // one new data-B block per period
+  int32_t mark_every_counts = 1000;  // a depth mark every so many counter steps
+};
+
+}  // namespace Qz::sim

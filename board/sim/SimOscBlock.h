@@ -1,0 +1,28 @@
+// Placeholder model: plain storage until the real model lands.
+#pragma once
+#include <mutex>
+
+#include "../regs.h"
+#include "SimOptions.h"
+
+
+namespace Qz::sim {
+
+class SimOscBlock final : public RegisterBlock {
+ public:
+  explicit SimOscBlock(const SimOptions&) {}
+  uint32_t load(uint32_t off) override {
+    std::lock_guard<std::mutex> hold(lock_);
+    return regs_[(off / 4) % 1024];
+  }
+  void store(uint32_t off, uint32_t v) override {
+    std::lock_guard<std::mutex> hold(lock_);
+    regs_[(off / 4) % 1024] = v;
+  }
+
+ private:
+  std::mutex lock_;
+  uint32_t regs_[1024] = {};
+};
+
+}  // namespace Qz::sim

@@ -1,0 +1,37 @@
+// The one value the current monitor shows: computed from the host's data
+// block, coloured by range and written as text. No widgets here, so the rules
+// can be checked on their own.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace dorra {
+
+// What the window shows when no value can be computed.
+inline constexpr float NoValue = -9999.0f;
+
+// Word 61 of the block: the divisor N of the formula.
+inline constexpr int NWordIndex = 61;
+
+// Caption for tool types 0 to 5; nullptr for every other type (the caption
+// then stays as it is).
+const char* ModelCaption(std::int32_t toolType);
+
+// Word k of the formula for tool types 0 to 6; -1 for every other type.
+int TypeWordIndex(std::int32_t toolType);
+
+// v for the block at `block` (signed 32-bit little-endian words). NoValue when
+// word 61 is 0 or the type has no word. The caller makes sure the block is
+// there and holds at least the words the type reads.
+float ComputeValue(const void* block, std::int32_t toolType);
+
+// Blue range, decided on v before it is rounded for the text.
+bool InBlueRange(float v);
+
+// Text of the value: "-9999" for NoValue, otherwise v rounded to hundredths
+// (halves to even) and written as "0.00" with the given decimal separator.
+std::string ValueText(float v, std::string_view decimalSeparator);
+
+}  // namespace dorra
