@@ -98,6 +98,14 @@ bool ServerProcess::wait_log(const std::string& needle, int count, int timeout_m
   return false;
 }
 
+long ServerProcess::peak_rss_kib() const {
+  std::ifstream f("/proc/" + std::to_string(pid_) + "/status");
+  std::string line;
+  while (std::getline(f, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  return -1;
+}
+
 int ServerProcess::signal_and_wait(int sig, int timeout_ms) {
   if (pid_ > 0) ::kill(pid_, sig);
   return wait_exit(timeout_ms);

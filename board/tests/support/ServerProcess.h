@@ -33,6 +33,9 @@ class ServerProcess {
   ServerProcess& operator=(const ServerProcess&) = delete;
 
   int port() const { return port_; }
+  pid_t pid() const { return pid_; }
+  // Peak resident memory of the server in KiB (VmHWM).
+  long peak_rss_kib() const;
   const std::string& depth_file() const { return depth_file_; }
   std::string log() const { return read_file(log_file_); }
   // Waits until the log holds needle at least count times.
