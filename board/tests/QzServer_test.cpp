@@ -46,9 +46,8 @@ TEST(ServerStart, PortInUseEndsWithCodeTwo) {
     std::string out = dir.file("log");
     FILE* f = std::freopen(out.c_str(), "w", stdout);
     (void)f;
-    execl(QZSERVER_PATH, QZSERVER_PATH, "--sim", "--port", std::to_string(first.port()).c_str(),
-          "--depth-file", dir.file("depth").c_str(), nullptr);
-    _exit(127);
+    qztest::exec_server({"--sim", "--port", std::to_string(first.port()), "--depth-file",
+                         dir.file("depth")});
   }
   int status = 0;
   waitpid(pid, &status, 0);
@@ -67,11 +66,7 @@ TEST(ServerStart, UnknownOptionGivesUsageAndCode64) {
       FILE* f = std::freopen(dir.file("err").c_str(), "w", stderr);
       FILE* g = std::freopen(dir.file("out").c_str(), "w", stdout);
       (void)f, (void)g;
-      std::vector<char*> argv{const_cast<char*>(QZSERVER_PATH)};
-      for (auto& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execv(QZSERVER_PATH, argv.data());
-      _exit(127);
+      qztest::exec_server(args);
     }
     int status = 0;
     waitpid(pid, &status, 0);

@@ -60,24 +60,36 @@ size_t count_of(const std::string& haystack, const std::string& needle) {
   return n;
 }
 
+void exec_server(const std::vector<std::string>& args) {
+  std::vector<std::string> all;
+#ifdef QZ_EMULATOR
+  // Cross builds: qzserver is a target program; only the emulator runs it.
+  std::istringstream words(QZ_EMULATOR);
+  for (std::string w; words >> w;) all.push_back(w);
+#endif
+  all.push_back(QZSERVER_PATH);
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  ::execv(argv[0], argv.data());
+  ::_exit(127);
+}
+
 ServerProcess::ServerProcess(std::vector<std::string> extra, const std::string& dir) {
   std::string base = dir.empty() ? own_dir_.path() : dir;
   depth_file_ = base + "/depth";
   log_file_ = own_dir_.file("server.log");
   port_ = free_port();
-  std::vector<std::string> args = {QZSERVER_PATH, "--sim", "--port", std::to_string(port_),
-                                   "--depth-file", depth_file_};
+  std::vector<std::string> args = {"--sim", "--port", std::to_string(port_), "--depth-file",
+                                   depth_file_};
   args.insert(args.end(), extra.begin(), extra.end());
   pid_ = ::fork();
   if (pid_ == 0) {
     int out = ::open(log_file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ::dup2(out, 1);
     ::dup2(out, 2);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
+    exec_server(args);
   }
   if (!wait_log("Waiting for connection...")) throw std::runtime_error("qzserver did not start:\n" + log());
 }

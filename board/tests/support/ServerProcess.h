@@ -23,6 +23,10 @@ int free_port();
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& content);
 
+// Replaces this (forked) process with qzserver args; exit code 127 when it
+// cannot be run. Cross builds run it through the same emulator as the tests.
+[[noreturn]] void exec_server(const std::vector<std::string>& args);
+
 class ServerProcess {
  public:
   // Starts qzserver --sim --port <free> --depth-file <dir>/depth plus extra
