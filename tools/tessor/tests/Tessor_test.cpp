@@ -129,6 +129,10 @@ class TessorTest : public ::testing::Test {
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.out = Slurp(out);
     run.err = Slurp(err);
+    // Every path of the dialogue ends with exit code 0 and nothing on
+    // standard error (a sanitizer report would show up there).
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
     return run;
   }
 
@@ -170,7 +174,6 @@ TEST_F(TessorTest, MenuChoiceRegistersThatSection) {
     PutIni(Sections(c.sections));
     const Outcome run = Start(c.input);
     const std::string lang = "Lang" + std::to_string(c.chosen);
-    EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, Menu(Names(c.sections)) + Done(lang));
     const std::string key = "mod" + std::to_string(c.chosen) + ".dll";
     EXPECT_EQ(Locales(), (Values{{Folder() + key, "L" + std::to_string(c.chosen)}}));
@@ -196,7 +199,6 @@ TEST_F(TessorTest, RefusedAnswerWritesNothing) {
     SCOPED_TRACE(c.name);
     PutIni(Sections(c.sections));
     const Outcome run = Start(c.input);
-    EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, Menu(Names(c.sections)) + kNotDone);
     EXPECT_FALSE(fs::exists(store_));
   }
@@ -205,7 +207,6 @@ TEST_F(TessorTest, RefusedAnswerWritesNothing) {
 TEST_F(TessorTest, ArgumentNamesTheSectionInAnyLetterCase) {
   PutIni("[English]\r\nmod.dll=ENU\r\n[Russian]\r\nmod.dll=RUS\r\nTool.exe=RUS\r\n");
   const Outcome run = Start("", {"russian", "ignored"});
-  EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.out, Done("russian"));
   EXPECT_EQ(Locales(), (Values{{Folder() + "mod.dll", "RUS"}, {Folder() + "Tool.exe", "RUS"}}));
 }
@@ -215,13 +216,11 @@ TEST_F(TessorTest, UnknownArgumentIsReportedOnceThenTheMenuDecides) {
   const std::string notFound = "German language section is not found in file 'Tessor.ini'.\n" + kPause;
 
   Outcome run = Start("\n2\n\n", {"German"});
-  EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.out, notFound + Menu(Names(3)) + Done("Lang2"));
   EXPECT_EQ(Locales(), (Values{{Folder() + "mod2.dll", "L2"}}));
 
   fs::remove(store_);
   run = Start("\nE\n\n", {"German"});
-  EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.out, notFound + Menu(Names(3)) + kNotDone);
   EXPECT_FALSE(fs::exists(store_));
 }
@@ -237,7 +236,6 @@ TEST_F(TessorTest, ValuesAreStoredWithoutSurroundingBlanks) {
       "[English]\r\n"
       "a.dll=ENU\r\n");
   const Outcome run = Start("", {"Russian"});
-  EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.out, Done("Russian"));
   EXPECT_EQ(Locales(), (Values{{Folder() + "a.dll", "RUS"},
                                {Folder() + "b.dll", "RUS"},
@@ -248,7 +246,6 @@ TEST_F(TessorTest, ValuesAreStoredWithoutSurroundingBlanks) {
 TEST_F(TessorTest, SectionWithoutKeysCreatesTheKeyOnly) {
   PutIni("[Russian]\r\n; nothing yet\r\n[English]\r\na.dll=ENU\r\n");
   const Outcome run = Start("", {"Russian"});
-  EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.out, Done("Russian"));
   EXPECT_EQ(Locales(), Values{});
 }
@@ -259,7 +256,6 @@ TEST_F(TessorTest, ExistingValuesAreReplacedAndOthersKept) {
                         << "\"" << Folder() << "A.DLL\"=\"ENU\"\n"
                         << "\"/elsewhere/a.dll\"=\"DEU\"\n";
   const Outcome run = Start("", {"Russian"});
-  EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(Locales(), (Values{{Folder() + "A.DLL", "RUS"}, {"/elsewhere/a.dll", "DEU"}}));
 }
 
@@ -282,7 +278,6 @@ TEST_F(TessorTest, NoSectionsEndsBeforeAnyQuestion) {
     fs::remove(dir_ / "Tessor.ini");
     if (c.ini) PutIni(*c.ini);
     const Outcome run = Start("0\n", {"Russian"});
-    EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, expected);
     EXPECT_FALSE(fs::exists(store_));
   }
@@ -325,7 +320,6 @@ TEST_F(TessorTest, RegistryThatCannotBeOpenedEndsSilently) {
   std::ofstream(dir_ / "plain") << "x";
   store_ = dir_ / "plain" / "registry.txt";
   const Outcome run = Start("\n", {"Russian"});
-  EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.out, "");
 }
 
