@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 namespace dorra {
 
@@ -22,16 +21,15 @@ const char* ModelCaption(std::int32_t toolType);
 // Word k of the formula for tool types 0 to 6; -1 for every other type.
 int TypeWordIndex(std::int32_t toolType);
 
-// v for the block at `block` (signed 32-bit little-endian words). NoValue when
-// word 61 is 0 or the type has no word. The caller makes sure the block is
-// there and holds at least the words the type reads.
+// v for the host's block of 32-bit little-endian words. NoValue when word 61
+// is 0 or the type has no word. The block must hold the words the type reads.
 float ComputeValue(const void* block, std::int32_t toolType);
 
 // Blue range, decided on v before it is rounded for the text.
 bool InBlueRange(float v);
 
-// Text of the value: "-9999" for NoValue, otherwise v rounded to hundredths
-// (halves to even) and written as "0.00" with the given decimal separator.
-std::string ValueText(float v, std::string_view decimalSeparator);
+// "-9999" for NoValue, otherwise v rounded to hundredths (halves to even) and
+// written as "0.00" in the user's notation.
+std::string ValueText(float v);
 
 }  // namespace dorra

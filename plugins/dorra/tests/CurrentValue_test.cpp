@@ -1,5 +1,7 @@
 #include "CurrentValue.h"
 
+#include "sys/FormatSettings.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -46,13 +48,14 @@ const ValueCase kValueCases[] = {
 TEST(CurrentValue, ComputesFromTheBlock) {
   for (const auto& c : kValueCases) {
     SCOPED_TRACE(c.what);
+    sys::Formats().DecimalSeparator = '.';
     const int k = dorra::TypeWordIndex(c.type);
     Block b(c.w0, k, c.wk, c.n);
     // A word the type must not read, to catch a wrong index.
     for (int i = 1; i < 61; ++i)
       if (i != k) b.words[i] = 1000;
     const float v = dorra::ComputeValue(b.words.data(), c.type);
-    EXPECT_EQ(dorra::ValueText(v, "."), c.text);
+    EXPECT_EQ(dorra::ValueText(v), c.text);
     EXPECT_EQ(dorra::InBlueRange(v), c.blue);
   }
 }
@@ -83,28 +86,29 @@ TEST(CurrentValue, CaptionsAndWordsPerType) {
 TEST(CurrentValue, TextRoundsAndFormats) {
   struct Row {
     float v;
-    const char* sep;
+    char sep;
     const char* text;
   };
   const Row rows[] = {
-      {0.125f, ".", "0.12"},           // 12.5: halves to even
-      {0.375f, ".", "0.38"},
-      {-0.125f, ".", "-0.12"},
-      {-0.001f, ".", "0.00"},          // no sign on a value that rounds to 0
-      {-0.0f, ".", "0.00"},
-      {-0.005f, ",", "0.00"},          // the single lies just inside -0.005
-      {-0.015f, ",", "-0.01"},
-      {0.7f, ",", "0,70"},
-      {12.0f, ",", "12,00"},
-      {-3.3f, ",", "-3,30"},
+      {0.125f, '.', "0.12"},           // 12.5: halves to even
+      {0.375f, '.', "0.38"},
+      {-0.125f, '.', "-0.12"},
+      {-0.001f, '.', "0.00"},          // no sign on a value that rounds to 0
+      {-0.0f, '.', "0.00"},
+      {-0.005f, ',', "0,00"},          // the single lies just inside -0.005
+      {-0.015f, ',', "-0,01"},
+      {0.7f, ',', "0,70"},
+      {12.0f, ',', "12,00"},
+      {-3.3f, ',', "-3,30"},
       // Rounded to 131072.12, kept as the single 131072.125, written halves up.
-      {131072.125f, ".", "131072.13"},
-      {-9999.0f, ",", "-9999"},
-      {-9998.99f, ",", "-9998,99"},
+      {131072.125f, '.', "131072.13"},
+      {-9999.0f, ',', "-9999"},
+      {-9998.99f, ',', "-9998,99"},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.text);
-    EXPECT_EQ(dorra::ValueText(r.v, r.sep), r.text);
+    sys::Formats().DecimalSeparator = r.sep;
+    EXPECT_EQ(dorra::ValueText(r.v), r.text);
   }
 }
 
