@@ -5,6 +5,7 @@
 // against the Windows types reads them unchanged.
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #if defined(_WIN32)

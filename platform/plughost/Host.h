@@ -1,0 +1,41 @@
+#pragma once
+// The host stand-in: one loaded plug-in, the host's state record and data
+// block, and a scenario played line by line.
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ShowParam.h"
+#include "ui/headless/Driver.h"
+
+namespace plughost {
+
+class Host {
+ public:
+  Host(std::string pluginPath, std::FILE* out);
+  ~Host();
+
+  bool Load();
+  void Unload();
+  // One scenario line; false (with a message) when it cannot be played.
+  bool Run(const std::string& line);
+
+ private:
+  int32_t Call(int32_t action, const std::vector<std::string>& args);
+  bool Click(const std::string& target);
+
+  std::string path_;
+  std::FILE* out_;
+  void* lib_ = nullptr;
+  decltype(&SHOWPARAM) showParam_ = nullptr;
+  THostState state_{};
+  std::vector<uint32_t> block_;
+  ui::headless::FunctionDriver driver_;
+  std::deque<int> answers_;
+  std::deque<std::string> modalPlans_;
+};
+
+}  // namespace plughost

@@ -1,0 +1,55 @@
+#pragma once
+// Ownership tree of the widget layer: every component is owned by the one
+// that made it and freed with it, as the class library's owner does.
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ui {
+
+class Component;
+using NotifyEvent = std::function<void(Component& Sender)>;
+
+class Component {
+ public:
+  Component(Component* owner, std::string name) : owner_(owner), name_(std::move(name)) {}
+  virtual ~Component();
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+
+  const std::string& Name() const { return name_; }
+  Component* Owner() const { return owner_; }
+  int Tag = 0;
+
+  // Creates a component owned by this one.
+  template <class T, class... Args>
+  T& Make(std::string name, Args&&... args) {
+    auto p = std::make_unique<T>(this, std::move(name), std::forward<Args>(args)...);
+    T& ref = *p;
+    components_.push_back(std::move(p));
+    static_cast<Component&>(ref).Inserted();
+    return ref;
+  }
+  // Frees one owned component (and what it owns); false when not owned here.
+  bool Destroy(Component& c);
+
+  // Depth-first search among everything owned, by name.
+  Component* FindComponent(const std::string& name) const;
+  template <class T>
+  T* Find(const std::string& name) const {
+    return dynamic_cast<T*>(FindComponent(name));
+  }
+  const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+
+ protected:
+  virtual void Inserted() {}  // now in its owner's list
+
+ private:
+  Component* owner_;
+  std::string name_;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace ui

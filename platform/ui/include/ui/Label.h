@@ -1,0 +1,21 @@
+#pragma once
+#include "ui/Control.h"
+
+namespace ui {
+
+class Label : public Control {
+ public:
+  Label(Component* owner, std::string name);
+  bool Transparent() const { return transparent_; }
+  void SetTransparent(bool v) {
+    if (v != transparent_) {
+      transparent_ = v;
+      Changed();
+    }
+  }
+
+ private:
+  bool transparent_ = true;
+};
+
+}  // namespace ui

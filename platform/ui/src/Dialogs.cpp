@@ -1,0 +1,23 @@
+#include "ui/Dialogs.h"
+
+namespace ui {
+
+int MessageDlg(const std::string& text, MsgType type, const std::vector<int>& buttons) {
+  MessageRequest r;
+  r.Text = text;
+  r.Type = type;
+  r.Buttons = buttons;
+  return CurrentBackend().Message(r);
+}
+
+int MessageBox(const std::string& text, const std::string& caption, const std::vector<int>& buttons) {
+  MessageRequest r;
+  r.Caption = caption;
+  r.Text = text;
+  r.Buttons = buttons;
+  return CurrentBackend().Message(r);
+}
+
+void ShowMessage(const std::string& text) { MessageBox(text, {}, {mrOk}); }
+
+}  // namespace ui
