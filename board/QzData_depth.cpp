@@ -90,7 +90,7 @@ int parse_two_ints(const char* s, int32_t* first, int32_t* second) {
 
 int GetDepth(int32_t& depth_out, bool& mm, int32_t& nabeg, bool& win, bool& win_err) {
   std::lock_guard<std::mutex> hold(ptr_depth.lock);
-  if (!ptr_depth.mapped()) return 1;
+  if (!ptr_depth.mapped()) return 2;
   RegisterBlock& r = *ptr_depth.regs;
   int32_t counter = read_counter(r);
   const uint16_t status = static_cast<uint16_t>(r.load(reg::status_depth));
@@ -108,9 +108,9 @@ int GetDepth(int32_t& depth_out, bool& mm, int32_t& nabeg, bool& win, bool& win_
 int SetDepthParams(double cm_in_sk, int32_t mm_win, int32_t cm_between_mm, bool reverse,
                    int32_t mode) {
   std::lock_guard<std::mutex> hold(ptr_depth.lock);
-  if (!ptr_depth.mapped()) return 1;
+  if (!ptr_depth.mapped()) return 2;
   // The mark correction divides by the period: refuse the whole setting.
-  if (cm_between_mm == 0) return 2;
+  if (cm_between_mm == 0) return 3;
   my_depth.cm_per_count = static_cast<float>(cm_in_sk);
   my_depth.mark_window = mm_win;
   my_depth.mark_period = cm_between_mm;
@@ -122,7 +122,7 @@ int SetDepthParams(double cm_in_sk, int32_t mm_win, int32_t cm_between_mm, bool 
 
 int SetDepthImm(bool on, double speed) {
   std::lock_guard<std::mutex> hold(ptr_depth.lock);
-  if (!ptr_depth.mapped()) return 1;
+  if (!ptr_depth.mapped()) return 2;
   RegisterBlock& r = *ptr_depth.regs;
   if (!on) {
     r.store(reg::sim_depth, 0);
@@ -144,7 +144,7 @@ void set_depth_counter(int32_t value, bool now) {
 
 int SetDepth(int32_t new_depth, bool now) {
   std::lock_guard<std::mutex> hold(ptr_depth.lock);
-  if (!ptr_depth.mapped()) return 1;
+  if (!ptr_depth.mapped()) return 2;
   return set_new_depth(new_depth, now);
 }
 
