@@ -23,3 +23,12 @@ if(CMAKE_CROSSCOMPILING_EMULATOR)
   list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " _qz_emulator)
   add_compile_definitions(QZ_EMULATOR="${_qz_emulator}")
 endif()
+
+# The board's own C and C++ libraries may be older than the toolchain's: the
+# server program is linked statically, so it runs wherever it is copied.
+function(qz_static_server)
+  if(TARGET qzserver)
+    target_link_options(qzserver PRIVATE -static)
+  endif()
+endfunction()
+cmake_language(DEFER CALL qz_static_server)
