@@ -10,7 +10,9 @@
 #include "HostFunctions.h"
 #include "Inspect.h"
 #include "sys/Clock.h"
+#include "sys/Files.h"
 #include "sys/FormatSettings.h"
+#include "sys/HostFolder.h"
 #include "ui/Button.h"
 #include "ui/CheckBox.h"
 #include "ui/Form.h"
@@ -203,7 +205,7 @@ bool Host::Run(const std::string& line) {
     if (f != nullptr) PrintForm(out_, *f);
     else std::fprintf(out_, "no form %s\n", args[1].c_str());
   } else if (cmd == "files") {
-    PrintFiles(out_, args.empty() ? "." : args[0]);
+    PrintFiles(out_, args.empty() ? sys::NativePath(sys::HostFolder()) : args[0]);
   } else if (cmd == "hex" && !args.empty()) {
     long long off = 0, len = 256;
     arg(1, off);

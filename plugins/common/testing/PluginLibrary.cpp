@@ -1,6 +1,7 @@
 #include "PluginLibrary.h"
 
 #include <dlfcn.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -71,4 +72,23 @@ std::string ReadFile(const std::string& path) {
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+std::string RunPlughost(const std::string& plughost, const std::string& plugin, const std::string& hostDir,
+                        const std::string& script, int* status) {
+  std::string scriptPath = hostDir + "/.scenario";
+  {
+    std::ofstream out(scriptPath, std::ios::binary);
+    out << script;
+  }
+  std::string cmd = "'" + plughost + "' --host-dir '" + hostDir + "' '" + plugin + "' '" + scriptPath + "' 2>&1";
+  std::string output;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (p == nullptr) throw std::runtime_error("cannot run " + plughost);
+  char buf[4096];
+  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) output.append(buf, n);
+  int rc = pclose(p);
+  if (status != nullptr) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  std::filesystem::remove(scriptPath);
+  return output;
 }

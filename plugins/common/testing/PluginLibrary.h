@@ -63,3 +63,9 @@ class HostFolderOverride {
 };
 
 std::string ReadFile(const std::string& path);
+
+// Plays `script` with the host stand-in on `plugin`, the host folder being
+// `hostDir`; returns what it printed (standard error included) and sets
+// `status` to its exit status.
+std::string RunPlughost(const std::string& plughost, const std::string& plugin, const std::string& hostDir,
+                        const std::string& script, int* status = nullptr);

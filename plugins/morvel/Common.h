@@ -1,0 +1,50 @@
+#pragma once
+// Module state shared by the pulsed-neutron plug-in's units, the two numeric
+// helpers of its display, and the sender of tool commands.
+#include <cstdint>
+#include <string>
+
+#include "sys/Files.h"
+
+namespace morvel {
+
+// Set when the library loads.
+extern std::string HostDir;  // ends in a backslash
+extern std::string ToolName;
+extern std::string DataDir;
+
+// Recording.
+extern std::string LabFileName;
+extern sys::BinaryFile LabFile;
+extern bool LabFileOpen;
+extern uint8_t LabHeader[256];
+
+// Accumulation per depth interval and its last closed interval.
+extern uint8_t IntervalRecord[256];
+extern bool LogScale1, LogScale2;
+extern int32_t NormFrameCount;
+extern double NormFactor;
+extern bool FirstFrame;
+extern int32_t IntervalStart;  // cm
+extern int32_t IntervalFrames;
+extern uint16_t Probe1Acc[60];
+extern uint16_t Probe2Acc[59];
+extern uint16_t Probe1Total, Probe2Total;
+extern uint16_t AuxSums[4];
+extern uint16_t NormAuxSums[4];
+extern uint32_t Packets[4][35];
+extern uint32_t Probe1Channels[64];
+extern uint32_t Probe2Channels[64];
+
+// Base-10 logarithm for x > 0, else -1.
+double SafeLog10(double x);
+// 10^x below SafeLog10(100000), else one million.
+double SafePower10(double x);
+
+// Sends command `number` (0 to 4, taken modulo 128) through the host's
+// SendParam; false for a number without a command.
+bool SendToolCommandCode(uint8_t number);
+// Same, for the window's buttons: always true.
+bool SendToolCommand(uint8_t number);
+
+}  // namespace morvel
