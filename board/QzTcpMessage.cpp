@@ -26,6 +26,21 @@ uint32_t get_u32(const uint8_t* p) {
   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
+// Fills a container of `count` elements of T, growing it only as the bytes
+// arrive, so a header that announces more than is sent costs no memory.
+template <class Container>
+bool read_grown(FrameReader& in, Container& c, size_t count) {
+  using T = typename Container::value_type;
+  constexpr size_t First = (64u << 10) / sizeof(T);
+  c.clear();
+  while (c.size() < count) {
+    size_t have = c.size(), next = std::min(count, std::max(First, 2 * have));
+    c.resize(next);
+    if (!in.ReadFromSocket(c.data() + have, (next - have) * sizeof(T))) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 long SocketSource::receive(void* buf, size_t len) {
@@ -104,14 +119,10 @@ QzTcpMessage::QzTcpMessage(FrameReader& in) {
     in.Skip(payload);
     return;
   }
-  Text.resize(SizeT);
-  if (!in.ReadFromSocket(Text.data(), SizeT)) return;
-  Data.resize(SizeW);
-  if (!in.ReadFromSocket(Data.data(), 2 * size_t(SizeW))) return;
+  if (!read_grown(in, Text, SizeT) || !read_grown(in, Data, SizeW)) return;
   if constexpr (std::endian::native == std::endian::big)
     for (auto& w : Data) w = static_cast<uint16_t>(w << 8 | w >> 8);
-  ByteData.resize(SizeB);
-  if (!in.ReadFromSocket(ByteData.data(), SizeB)) return;
+  if (!read_grown(in, ByteData, SizeB)) return;
   ProcText();
   Valid = true;
 }

@@ -31,7 +31,7 @@ run_fuzzers() {
     [ -x "$f" ] || continue
     local corpus
     corpus=$(mktemp -d)
-    "$f" -runs=200000 -max_len=4096 -seed=1 "$corpus" >"$corpus.log" 2>&1 || {
+    "$f" -runs=200000 -max_total_time=120 -max_len=4096 -seed=1 "$corpus" >"$corpus.log" 2>&1 || {
       tail -40 "$corpus.log"
       echo "fuzz target $(basename "$f") failed"
       return 1

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the frame reader and the text parser.
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -13,7 +14,7 @@ class BytesSource final : public Qz::ByteSource {
   BytesSource(const uint8_t* data, size_t size) : data_(data), size_(size) {}
   long receive(void* buf, size_t len) override {
     // Odd piece sizes exercise the reader's buffering.
-    size_t k = std::min({len, size_ - pos_, size_t(7)});
+    size_t k = std::min({len, size_ - pos_, size_t{7}});
     std::memcpy(buf, data_ + pos_, k);
     pos_ += k;
     return static_cast<long>(k);
