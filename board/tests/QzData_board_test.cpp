@@ -286,7 +286,8 @@ TEST(SimMcPortModel, AnswerAfterBusyAndUnknownCommands) {
 TEST_F(OnSimBoard, CommandAndExchangeThreadsKeepTheirSequencesWhole) {
   constexpr int kRounds = 200;
   std::atomic<bool> done{false};
-  Qz::vg_mode = 3;
+  // Mode 0: the counter comes with the block, so a copied block must match it.
+  Qz::vg_mode = 0;
 
   std::thread exchange([&] {
     int checked = 0;
@@ -296,7 +297,9 @@ TEST_F(OnSimBoard, CommandAndExchangeThreadsKeepTheirSequencesWhole) {
       int32_t rele = 0;
       Qz::GetRele(rele);
       DataB d = data_b();
-      EXPECT_EQ(d.out, board_.acq().block_for(static_cast<uint32_t>(d.counter))) << "torn block";
+      if (d.is_new) {
+        EXPECT_EQ(d.out, board_.acq().block_for(static_cast<uint32_t>(d.counter))) << "torn block";
+      }
       std::vector<uint16_t> osc, a;
       Qz::GetDataOSC(osc);
       Qz::GetDataA(a);
