@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <csignal>
+
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -432,6 +434,43 @@ TEST_F(DepthBoard, SaveNeverSeesTheDataAStream) {
   }
   stop = true;
   exchange.join();
+}
+
+// The real server on the simulated board: it starts whatever the depth file
+// holds, and SIGTERM saves what it restored (the simulated depth stands still).
+struct ServerFileRow {
+  const char* name;
+  const char* content;  // null: no file
+  const char* saved;    // null: the path stays a folder
+};
+
+TEST(ServerDepthFile, StartsWithAnyFileAndSavesOnSigterm) {
+  const ServerFileRow rows[] = {
+      {"missing", nullptr, "0 0"},
+      {"empty", "", "0 0"},
+      {"garbled", "\x01\x02 garbage", "0 0"},
+      {"first_only", "77", "77 0"},
+      {"saved_before", "123456 -20", "123456 -20"},
+      {"folder_in_its_place", "<dir>", nullptr},
+  };
+  for (const ServerFileRow& r : rows) {
+    SCOPED_TRACE(r.name);
+    qztest::TempDir dir;
+    const std::string path = dir.file("depth");
+    if (r.content && std::string(r.content) == "<dir>") {
+      std::filesystem::create_directory(path);
+    } else if (r.content) {
+      qztest::write_file(path, r.content);
+    }
+    qztest::ServerProcess server({}, dir.path());
+    EXPECT_EQ(server.signal_and_wait(SIGTERM), 0);
+    if (r.saved) {
+      EXPECT_EQ(qztest::read_file(path), r.saved);
+    } else {
+      EXPECT_TRUE(std::filesystem::is_directory(path));
+    }
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+  }
 }
 
 }  // namespace
