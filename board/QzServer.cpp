@@ -7,7 +7,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <cstring>
 #include <exception>
 
@@ -29,7 +31,10 @@ void AddLog(const std::string& text) {
 }
 
 void sleep_ms(int ms) {
-  if (ms > 0) ::usleep(static_cast<useconds_t>(ms) * 1000u);
+  if (ms <= 0) return;
+  timespec t{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
+  while (::nanosleep(&t, &t) != 0 && errno == EINTR) {
+  }
 }
 
 void SendAnsText(const std::string& text) { QzTcpMessage(text).Send(SOCKET); }

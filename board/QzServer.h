@@ -24,6 +24,10 @@ void AddLog(const std::string& text);
 void sleep_ms(int ms);
 void SendAnsText(const std::string& text);
 
+// One cycle's work of the exchange thread (after its pause, while enabled):
+// reads the board and queues the cycle's frames, or the exception frame.
+void ExchangeOnce();
+
 struct ServerOptions {
   int port = 3425;
 };
