@@ -5,6 +5,7 @@
 
 #include <csignal>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -15,6 +16,7 @@
 
 #include "QzData.h"
 #include "ServerProcess.h"
+#include "TestClient.h"
 #include "depth.h"
 #include "regs.h"
 #include "sim/SimBoard.h"
@@ -471,6 +473,38 @@ TEST(ServerDepthFile, StartsWithAnyFileAndSavesOnSigterm) {
     }
     EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
   }
+}
+
+// The whole server on the simulated board: the exchange cycle reads the
+// moving depth, the mark at 1000 steps corrects it, and the 64-relay board
+// reports the code that was set.
+TEST(ServerDepthFile, ExchangeCycleDrivesTheCorrection) {
+  qztest::ServerProcess server({"--sim-relay-board", "2"});
+  qztest::TestClient client(server.port());
+  EXPECT_EQ(client.ask("set_depth_params; cm_in_sk=1,02; mm_win=50; cm_between_mm=1000; reverse=0; mode=1"),
+            "set_depth_params_ok");
+  EXPECT_EQ(client.ask("set_depth_params; cm_in_sk=1; mm_win=50; cm_between_mm=0; reverse=0; mode=1"),
+            "set_depth_params_err");
+  EXPECT_EQ(client.ask("set_rele; rele=0x501"), "set_rele_ok");
+  EXPECT_EQ(client.ask("depth_imm_on"), "depth_imm_on_ok");
+  EXPECT_EQ(client.ask("start"), "start_ok");
+  std::string marked;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (marked.empty() && std::chrono::steady_clock::now() < until) {
+    const std::string head = client.ask("get_data");
+    ASSERT_EQ(head.rfind("get_data_ok; count=", 0), 0u) << head;
+    const int n = std::stoi(head.substr(19));
+    for (int k = 0; k < n; ++k) {
+      auto f = client.read();
+      ASSERT_TRUE(f.has_value());
+      if (marked.empty() && f->Text.find("mm=1;") != std::string::npos) marked = f->Text;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the other process's clock
+  }
+  ASSERT_FALSE(marked.empty()) << "no mark within 5 s";
+  EXPECT_NE(marked.find("rele=1281; depth=1020; mm=1; win=1; win_err=0; nabeg=-20;"), std::string::npos)
+      << marked;
+  EXPECT_EQ(server.log().find("Sanitizer"), std::string::npos) << server.log();
 }
 
 }  // namespace
