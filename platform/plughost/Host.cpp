@@ -18,7 +18,10 @@
 #include "ui/Form.h"
 #include "ui/Menu.h"
 #include "ui/Screen.h"
+#include "ui/Chart.h"
+#include "ui/StringGrid.h"
 #include "ui/Timer.h"
+#include "ui/ValueListEditor.h"
 
 namespace plughost {
 
@@ -71,16 +74,18 @@ Host::Host(std::string pluginPath, std::FILE* out) : path_(std::move(pluginPath)
     return answer;
   };
   driver_.Modal = [this](ui::Form& f) {
-    std::string plan = "ok";
+    ModalPlan plan{"ok", {}};
     if (!modalPlans_.empty()) {
       plan = modalPlans_.front();
       modalPlans_.pop_front();
     }
-    std::fprintf(out_, "modal %s \"%s\" %s\n", f.Name().c_str(), f.Caption().c_str(), plan.c_str());
-    if (plan == "ok")
+    std::fprintf(out_, "modal %s \"%s\" %s\n", f.Name().c_str(), f.Caption().c_str(), plan.kind.c_str());
+    if (plan.kind == "ok") {
       ui::headless::AcceptModal(f);
-    else
-      f.Close();
+    } else if (plan.kind == "do") {
+      for (const auto& l : plan.lines) Run(l);
+    }
+    if (f.GetModalResult() == ui::mrNone) f.Close();
   };
   ui::headless::SetDialogDriver(&driver_);
 }
@@ -154,7 +159,49 @@ bool Host::Click(const std::string& target) {
   return true;
 }
 
+bool Host::UserInput(const std::string& cmd, const std::vector<std::string>& args) {
+  std::string formName, name;
+  if (args.empty() || !SplitTarget(args[0], formName, name)) return false;
+  ui::Form* f = ui::Screen::FindForm(formName);
+  ui::Component* c = f != nullptr ? f->FindComponent(name) : nullptr;
+  long long a = 0, b = 0;
+  auto ints = [&] { return args.size() >= 3 && ParseInt(args[1], a) && ParseInt(args[2], b); };
+  bool done = false;
+  if (auto* v = dynamic_cast<ui::ValueListEditor*>(c)) {
+    if (cmd == "select" && ints()) done = v->Select(int(a), int(b));
+    else if (cmd == "edit" && args.size() >= 2) {
+      std::string text = args[1];
+      for (size_t i = 2; i < args.size(); ++i) text += " " + args[i];
+      done = v->EditCell(text);
+    }
+    else if (cmd == "addrow") done = v->AddRowByUser() >= 0;
+    else if (cmd == "deleterow") done = v->DeleteRowByUser();
+    else return false;
+  } else if (auto* g = dynamic_cast<ui::StringGrid*>(c)) {
+    if (cmd == "select" && ints()) done = g->Select(int(a), int(b));
+    else return false;
+  } else if (auto* ch = dynamic_cast<ui::Chart*>(c)) {
+    if (cmd == "chartclick" && ints()) ch->Click(int(a), int(b));
+    else return false;
+    done = true;
+  } else {
+    return false;
+  }
+  std::fprintf(out_, "%s %s%s\n", cmd.c_str(), args[0].c_str(), done ? "" : " refused");
+  return true;
+}
+
 bool Host::Run(const std::string& line) {
+  if (collecting_ != nullptr) {
+    std::istringstream in(line);
+    std::string first;
+    in >> first;
+    if (first == "end")
+      collecting_ = nullptr;
+    else
+      collecting_->lines.push_back(line);
+    return true;
+  }
   std::istringstream in(line);
   std::string cmd;
   if (!(in >> cmd) || cmd[0] == '#') return true;
@@ -222,8 +269,11 @@ bool Host::Run(const std::string& line) {
     ok = Click(args[0]);
   } else if (cmd == "answer" && args.size() == 1 && ParseAnswer(args[0]) >= 0) {
     answers_.push_back(ParseAnswer(args[0]));
-  } else if (cmd == "modal" && args.size() == 1 && (args[0] == "ok" || args[0] == "cancel")) {
-    modalPlans_.push_back(args[0]);
+  } else if (cmd == "modal" && args.size() == 1 && (args[0] == "ok" || args[0] == "cancel" || args[0] == "do")) {
+    modalPlans_.push_back({args[0], {}});
+    if (args[0] == "do") collecting_ = &modalPlans_.back();
+  } else if (cmd == "select" || cmd == "edit" || cmd == "addrow" || cmd == "deleterow" || cmd == "chartclick") {
+    ok = UserInput(cmd, args);
   } else if (cmd == "decimal" && args.size() == 1 && args[0].size() == 1) {
     sys::Formats().DecimalSeparator = args[0][0];
   } else if (cmd == "clock" && args.size() == 6) {

@@ -26,6 +26,7 @@ class Host {
  private:
   int32_t Call(int32_t action, const std::vector<std::string>& args);
   bool Click(const std::string& target);
+  bool UserInput(const std::string& cmd, const std::vector<std::string>& args);
 
   std::string path_;
   std::FILE* out_;
@@ -35,7 +36,13 @@ class Host {
   std::vector<uint32_t> block_;
   ui::headless::FunctionDriver driver_;
   std::deque<int> answers_;
-  std::deque<std::string> modalPlans_;
+  // How the coming modal runs end: "ok", "cancel", or lines to play inside.
+  struct ModalPlan {
+    std::string kind;
+    std::vector<std::string> lines;
+  };
+  std::deque<ModalPlan> modalPlans_;
+  ModalPlan* collecting_ = nullptr;
 };
 
 }  // namespace plughost

@@ -6,16 +6,49 @@
 #include <vector>
 
 #include "ui/Button.h"
+#include "ui/Chart.h"
 #include "ui/CheckBox.h"
 #include "ui/Form.h"
 #include "ui/Label.h"
+#include "ui/Memo.h"
 #include "ui/Menu.h"
+#include "ui/ProgressBar.h"
 #include "ui/Screen.h"
+#include "ui/StatusBar.h"
+#include "ui/StringGrid.h"
 #include "ui/Timer.h"
+#include "ui/ValueListEditor.h"
 
 namespace plughost {
 
 namespace {
+
+void PrintDetails(std::FILE* out, const ui::Component& c, const std::string& pad) {
+  if (auto* sb = dynamic_cast<const ui::StatusBar*>(&c)) {
+    for (size_t i = 0; i < sb->PanelCount(); ++i)
+      std::fprintf(out, "%spanel %zu \"%s\"\n", pad.c_str(), i, sb->Panel(i).Text.c_str());
+  } else if (auto* v = dynamic_cast<const ui::ValueListEditor*>(&c)) {
+    for (int r = 1; r < v->RowCount(); ++r)
+      std::fprintf(out, "%srow %d \"%s\" = \"%s\"%s\n", pad.c_str(), r, v->Key(r).c_str(), v->Value(r).c_str(),
+                   v->RowHeight(r) == 0 ? " hidden" : "");
+  } else if (auto* g = dynamic_cast<const ui::StringGrid*>(&c)) {
+    for (int r = 0; r < g->RowCount(); ++r) {
+      std::fprintf(out, "%srow %d:", pad.c_str(), r);
+      for (int col = 0; col < g->ColCount(); ++col) std::fprintf(out, " \"%s\"", g->Cell(col, r).c_str());
+      std::fprintf(out, "\n");
+    }
+  } else if (auto* m = dynamic_cast<const ui::Memo*>(&c)) {
+    for (const auto& line : m->Lines()) std::fprintf(out, "%sline \"%s\"\n", pad.c_str(), line.c_str());
+  } else if (auto* ch = dynamic_cast<const ui::Chart*>(&c)) {
+    std::fprintf(out, "%sleft axis %g..%g, bottom axis %g..%g\n", pad.c_str(), ch->LeftAxis().Minimum(),
+                 ch->LeftAxis().Maximum(), ch->BottomAxis().Minimum(), ch->BottomAxis().Maximum());
+    for (const ui::LineSeries* s : ch->SeriesList()) {
+      std::fprintf(out, "%sseries %s \"%s\":", pad.c_str(), s->Name().c_str(), s->Title().c_str());
+      for (int i = 0; i < s->Count(); ++i) std::fprintf(out, " %g", s->YValue(i));
+      std::fprintf(out, "\n");
+    }
+  }
+}
 
 void PrintComponent(std::FILE* out, const ui::Component& c, int depth) {
   std::string pad(static_cast<size_t>(depth) * 2, ' ');
@@ -29,10 +62,15 @@ void PrintComponent(std::FILE* out, const ui::Component& c, int depth) {
                    ctl->Font().Bold() ? " bold" : "", rgb.r, rgb.g, rgb.b);
     }
     if (auto* cb = dynamic_cast<const ui::CheckBox*>(&c)) std::fprintf(out, "%s", cb->Checked() ? " checked" : "");
+    if (auto* pb = dynamic_cast<const ui::ProgressBar*>(&c))
+      std::fprintf(out, " position %d of %d..%d", pb->Position(), pb->Min(), pb->Max());
     std::fprintf(out, "\n");
+    PrintDetails(out, c, pad + "  ");
   } else if (auto* item = dynamic_cast<const ui::MenuItem*>(&c)) {
     std::fprintf(out, "%s%s \"%s\"%s%s\n", pad.c_str(), c.Name().c_str(), item->Caption().c_str(),
                  item->Checked() ? " checked" : "", item->Enabled() ? "" : " disabled");
+  } else if (dynamic_cast<const ui::LineSeries*>(&c) != nullptr) {
+    return;
   } else if (auto* t = dynamic_cast<const ui::Timer*>(&c)) {
     std::fprintf(out, "%s%s timer %u ms%s\n", pad.c_str(), c.Name().c_str(), t->Interval(),
                  t->Enabled() ? "" : " stopped");

@@ -4,7 +4,9 @@
 
 namespace ui {
 
-Component::~Component() {
+Component::~Component() { DestroyComponents(); }
+
+void Component::DestroyComponents() {
   // Last made, first freed, as the owner frees its components.
   while (!components_.empty()) {
     auto last = std::move(components_.back());

@@ -9,7 +9,10 @@ Control::Control(Component* owner, std::string name) : Component(owner, std::mov
   font_.OnChange([this] { Changed(); });
 }
 
-Control::~Control() { CurrentBackend().Detached(*this); }
+Control::~Control() {
+  DestroyComponents();
+  CurrentBackend().Detached(*this);
+}
 
 void Control::Inserted() {
   CurrentBackend().Attached(*this);

@@ -48,6 +48,7 @@ struct ChartLegend {
 class Chart : public Control {
  public:
   Chart(Component* owner, std::string name);
+  ~Chart() override { DestroyComponents(); }  // series leave the list first
 
   ChartTitle Title;
   ChartLegend Legend;

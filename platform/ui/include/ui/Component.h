@@ -45,6 +45,9 @@ class Component {
 
  protected:
   virtual void Inserted() {}  // now in its owner's list
+  // Frees what this component owns, last made first. Classes whose owned
+  // components refer back to them call it in their destructor.
+  void DestroyComponents();
 
  private:
   Component* owner_;
