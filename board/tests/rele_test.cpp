@@ -107,7 +107,14 @@ class ScriptedDevice final : public Qz::sim::McDevice {
   uint32_t text_word = 0;
   std::vector<uint8_t> probed;
   int param_count(uint8_t command) const override {
-    return command == 0x09 ? 1 : (command == 0x06 || command == 0x08) ? 0 : command == 0x05 ? 4 : command == 0x07 ? 10 : -1;
+    switch (command) {
+      case 0x09: return 1;
+      case 0x05: return 4;
+      case 0x07: return 10;
+      case 0x06:
+      case 0x08: return 0;
+      default: return -1;
+    }
   }
   void handle(std::span<const uint8_t> cmd, uint32_t response[32]) override {
     std::fill(response, response + 32, 0u);
