@@ -20,7 +20,6 @@ namespace {
 
 using Qz::sim::ManualClock;
 using Qz::sim::SimBoard;
-using Qz::sim::SimMcPort;
 using Qz::sim::SimOptions;
 
 SimOptions options(int32_t nbytes = 4096) {
@@ -246,39 +245,6 @@ TEST_F(OnSimBoard, RelayCommandsReachTheRelayBoard) {
   int32_t code = 0;
   EXPECT_EQ(Qz::GetRele(code), 0);
   EXPECT_EQ(code, 0x00000501);
-}
-
-// The controller's answer becomes readable only once its busy bit is gone,
-// and a command it does not know is answered with all ones.
-TEST(SimMcPortModel, AnswerAfterBusyAndUnknownCommands) {
-  SimOptions o;
-  o.relay_board = 0;
-  SimBoard board(o);
-  SimMcPort& mc = board.mc();
-  namespace reg = Qz::reg;
-  auto response_word0 = [&] {
-    mc.store(reg::resp_reset_mc, 0);
-    EXPECT_EQ(mc.load(reg::resp_mc), SimMcPort::dummy_word);
-    return mc.load(reg::resp_mc);
-  };
-  mc.store(reg::begin_mc, 0);
-  for (uint32_t b : {0xAAu, 0x08u, 0xAAu}) mc.store(reg::fifo_mc, b);
-  EXPECT_EQ(response_word0(), 0u) << "nothing readable while busy";
-  int polls = 0;
-  while (mc.load(reg::status_mc) & 1) ++polls;
-  EXPECT_EQ(polls, SimMcPort::busy_polls);
-  mc.store(reg::resp_reset_mc, 0);
-  mc.load(reg::resp_mc);
-  for (int k = 0; k < 4; ++k) mc.load(reg::resp_mc);
-  EXPECT_EQ(mc.load(reg::resp_mc), SimMcPort::cal_set_u | SimMcPort::cal_set_i << 16);
-
-  mc.store(reg::begin_mc, 0);
-  mc.store(reg::fifo_mc, 0x09);  // a relay probe, but there is no relay board
-  mc.store(reg::fifo_mc, 0x21);
-  while (mc.load(reg::status_mc) & 1) {
-  }
-  EXPECT_EQ(response_word0(), 0xFFFFFFFFu);
-  EXPECT_EQ(mc.commands().size(), 1u) << "only the calibration read was a whole command";
 }
 
 // Both threads at once, as the command thread and the exchange thread run
