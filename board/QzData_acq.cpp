@@ -2,7 +2,6 @@
 // the data-A read of the depth block.
 #include <unistd.h>
 
-
 #include "QzData.h"
 #include "QzData_hooks.h"
 
