@@ -163,7 +163,7 @@ void cmd_get_data(QzTcpMessage&) {
   }
   AddLog(log_text("Sending ", frames.size(), " frames"));
   SendAnsText(log_text("get_data_ok; count=", frames.size()));
-  for (const QzTcpMessage& f : frames) f.Send(SOCKET);
+  SendFrames(SOCKET, frames.data(), frames.size());
 }
 
 void cmd_clear(QzTcpMessage&) {

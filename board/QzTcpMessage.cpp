@@ -1,8 +1,10 @@
 #include "QzTcpMessage.h"
 
 #include <sys/socket.h>
+#include <sys/uio.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -141,27 +143,96 @@ bool QzTcpMessage::ReadHeader(FrameReader& in) {
 }
 
 std::vector<uint8_t> QzTcpMessage::Encode() const {
-  std::vector<uint8_t> f(HeaderSize + Text.size() + 2 * Data.size() + ByteData.size());
-  uint8_t* p = f.data();
+  std::vector<uint8_t> f;
+  EncodeTo(f);
+  return f;
+}
+
+void QzTcpMessage::EncodeTo(std::vector<uint8_t>& out) const {
+  size_t at = out.size();
+  out.resize(at + HeaderSize + Text.size() + 2 * Data.size() + ByteData.size());
+  uint8_t* p = out.data() + at;
   std::memcpy(p, FrameHeader.data(), FrameHeader.size());
   p += FrameHeader.size();
   put_u32(p, static_cast<uint32_t>(Text.size()));
   put_u32(p + 4, static_cast<uint32_t>(Data.size()));
   put_u32(p + 8, static_cast<uint32_t>(ByteData.size()));
   p += 12;
-  std::memcpy(p, Text.data(), Text.size());
+  if (!Text.empty()) std::memcpy(p, Text.data(), Text.size());
   p += Text.size();
-  for (uint16_t w : Data) {
-    *p++ = static_cast<uint8_t>(w);
-    *p++ = static_cast<uint8_t>(w >> 8);
+  if constexpr (std::endian::native == std::endian::little) {
+    if (!Data.empty()) std::memcpy(p, Data.data(), 2 * Data.size());
+    p += 2 * Data.size();
+  } else {
+    for (uint16_t w : Data) {
+      *p++ = static_cast<uint8_t>(w);
+      *p++ = static_cast<uint8_t>(w >> 8);
+    }
   }
   if (!ByteData.empty()) std::memcpy(p, ByteData.data(), ByteData.size());
-  return f;
 }
 
-bool QzTcpMessage::Send(int sock) const {
-  std::vector<uint8_t> f = Encode();
-  return write_all(sock, f.data(), f.size());
+bool QzTcpMessage::Send(int sock) const { return SendFrames(sock, this, 1); }
+
+namespace {
+
+// sendmsg until every byte of the vector is out, advancing past partial writes.
+bool sendmsg_all(int sock, iovec* iov, size_t n) {
+  while (n > 0) {
+    msghdr mh{};
+    mh.msg_iov = iov;
+    mh.msg_iovlen = n;
+    ssize_t k = ::sendmsg(sock, &mh, MSG_NOSIGNAL);
+    if (k < 0 && errno == EINTR) continue;
+    if (k <= 0) return false;
+    size_t done = static_cast<size_t>(k);
+    while (n > 0 && done >= iov->iov_len) {
+      done -= iov->iov_len;
+      ++iov;
+      --n;
+    }
+    if (n > 0) {
+      iov->iov_base = static_cast<uint8_t*>(iov->iov_base) + done;
+      iov->iov_len -= done;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool SendFrames(int sock, const QzTcpMessage* frames, size_t count) {
+  if constexpr (std::endian::native != std::endian::little) {
+    for (size_t i = 0; i < count; ++i) {
+      std::vector<uint8_t> f = frames[i].Encode();
+      if (!write_all(sock, f.data(), f.size())) return false;
+    }
+    return true;
+  }
+  constexpr size_t FramesPerCall = 256;  // four pieces each, inside the usual gather limit of 1024
+  std::vector<std::array<uint8_t, HeaderSize>> heads(std::min(count, FramesPerCall));
+  std::vector<iovec> iov;
+  for (size_t first = 0; first < count; first += FramesPerCall) {
+    size_t n = std::min(FramesPerCall, count - first);
+    iov.clear();
+    for (size_t i = 0; i < n; ++i) {
+      const QzTcpMessage& m = frames[first + i];
+      uint8_t* h = heads[i].data();
+      std::memcpy(h, FrameHeader.data(), FrameHeader.size());
+      put_u32(h + 11, static_cast<uint32_t>(m.Text.size()));
+      put_u32(h + 15, static_cast<uint32_t>(m.Data.size()));
+      put_u32(h + 19, static_cast<uint32_t>(m.ByteData.size()));
+      auto piece = [&iov](const void* p, size_t len) {
+        if (len) iov.push_back({const_cast<void*>(p), len});
+      };
+      piece(h, HeaderSize);
+      piece(m.Text.data(), m.Text.size());
+      piece(m.Data.data(), 2 * m.Data.size());
+      piece(m.ByteData.data(), m.ByteData.size());
+    }
+    if (!sendmsg_all(sock, iov.data(), iov.size())) return false;
+  }
+  return true;
 }
 
 bool write_all(int sock, const void* buf, size_t len) {

@@ -71,6 +71,8 @@ class QzTcpMessage {
   bool ReadHeader(FrameReader& in);
   // The whole frame as it goes on the wire.
   std::vector<uint8_t> Encode() const;
+  // Appends the frame's wire bytes to out.
+  void EncodeTo(std::vector<uint8_t>& out) const;
   // Writes the frame to sock as one buffer; false when the write failed.
   bool Send(int sock) const;
 
@@ -91,5 +93,8 @@ std::string int_to_hex(int32_t v);
 
 // Writes all of buf to sock (EINTR retried, no SIGPIPE); false on failure.
 bool write_all(int sock, const void* buf, size_t len);
+// Writes the frames in order, straight from their buffers, in as few system
+// calls as the platform's gather limit allows; false on failure.
+bool SendFrames(int sock, const QzTcpMessage* frames, size_t count);
 
 }  // namespace Qz
