@@ -18,7 +18,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
+# An ARMv7-A core, not qemu's default (which has later instructions too), so
+# code that needs more than the board has fails here.
+set(QZ_QEMU_CPU cortex-a9 CACHE STRING "processor qemu-arm emulates for the tests")
 find_program(QZ_QEMU_ARM qemu-arm NO_CMAKE_FIND_ROOT_PATH)
 if(QZ_QEMU_ARM)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${QZ_QEMU_ARM} -L ${QZ_CROSS_SYSROOT})
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${QZ_QEMU_ARM} -cpu ${QZ_QEMU_CPU} -L ${QZ_CROSS_SYSROOT})
 endif()
