@@ -7,6 +7,17 @@ namespace morvel {
 
 TfrmDecay* frmDecay = nullptr;
 
+namespace {
+// A host that unloads the library without spClose must not keep a window
+// whose code is gone.
+struct FreeWindowAtUnload {
+  ~FreeWindowAtUnload() {
+    delete frmDecay;
+    frmDecay = nullptr;
+  }
+} freeWindowAtUnload;
+}  // namespace
+
 TfrmDecay::TfrmDecay() : ui::Form("frmDecay") {
   SetCaption("Спады по зондам");
   SetBorderStyle(ui::BorderStyle::Sizeable);

@@ -99,6 +99,15 @@ TEST_F(MorvelLibrary, TheWindowRefusesToCloseByItself) {
   EXPECT_TRUE(f->Visible());
 }
 
+TEST_F(MorvelLibrary, UnloadingWithTheWindowOpenTakesTheWindowAlong) {
+  Load(tmp.path());
+  lib->Call(spOpen);
+  ASSERT_EQ(ui::Screen::Forms().size(), 1u);
+  EXPECT_TRUE(lib->Unload());
+  lib.reset();
+  EXPECT_TRUE(ui::Screen::Forms().empty());
+}
+
 TEST_F(MorvelLibrary, DataActionsWithoutBlockOrStateDoNothing) {
   Load(tmp.path());
   HostBlock block;

@@ -72,6 +72,7 @@ class Control : public Component {
   TColor Color() const { return color_; }
   void SetColor(TColor c);
 
+  int TabOrder = -1;  // kept for a native backend's focus order
   NotifyEvent OnResize;
 
   // Ask for a redraw now (charts draw, others only tell the backend).
