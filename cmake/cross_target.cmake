@@ -18,6 +18,10 @@ set(GTEST_MAIN_LIBRARY gtest_main CACHE STRING "" FORCE)
 set(GMOCK_LIBRARY gmock CACHE STRING "" FORCE)
 set(GMOCK_MAIN_LIBRARY gmock_main CACHE STRING "" FORCE)
 
+# 64-bit off_t on the 32-bit target too, so a physical address of 2 GiB or
+# more stays a positive /dev/mem offset for mmap.
+add_compile_definitions(_FILE_OFFSET_BITS=64)
+
 if(CMAKE_CROSSCOMPILING_EMULATOR)
   # A test running under the emulator cannot exec a target program itself.
   list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " _qz_emulator)
