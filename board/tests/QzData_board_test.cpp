@@ -44,7 +44,6 @@ class OnSimBoard : public ::testing::Test {
     ::testing::internal::CaptureStdout();
     ASSERT_EQ(Qz::Init(), 0);
     ::testing::internal::GetCapturedStdout();
-    Qz::dac_pause = [] {};
   }
   void TearDown() override {
     Qz::UseBlockMapper(nullptr);

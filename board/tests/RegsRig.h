@@ -85,13 +85,14 @@ class RegsRig {
     t_depth_.set_trace(&trace);
     t_mc_.set_trace(&trace);
     t_osc_.set_trace(&trace);
+    saved_pause_ = Qz::dac_pause;
     Qz::dac_pause = [this] { trace.record(Pause()); };
   }
   ~RegsRig() {
     Qz::reset_init_state();
     Qz::reset_data_b_state();
     Qz::vg_mode = 0;
-    Qz::dac_pause = [] {};
+    Qz::dac_pause = saved_pause_;
   }
   RegsRig(const RegsRig&) = delete;
   RegsRig& operator=(const RegsRig&) = delete;
@@ -112,6 +113,7 @@ class RegsRig {
   }
 
  private:
+  std::function<void()> saved_pause_;
   Qz::sim::TraceBlock t_acq_{acq, BlockId::acq}, t_depth_{depth, BlockId::depth},
       t_mc_{mc, BlockId::mc}, t_osc_{osc, BlockId::osc};
 };
