@@ -1,0 +1,195 @@
+#include "Header.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+#include "Common.h"
+#include "sys/AnsiText.h"
+#include "sys/Files.h"
+#include "text/ini_file.h"
+#include "ui/Dialogs.h"
+
+namespace morvel {
+
+TfrmHeader* frmHeader = nullptr;
+
+namespace {
+
+// A warning has just been put up; the next cell selection leaves it once.
+bool KeepWarning = false;
+
+constexpr const char* kRegUnitRow = "Номер блока регистрации";
+constexpr const char* kBtRow = "Номер БТ";
+constexpr const char* kBpuRow = "Номер БПУ";
+constexpr const char* kWellRow = "Номер скважины";
+constexpr const char* kFolderRow = "Папка";
+constexpr const char* kFileNameRow = "Наименование файла данных";
+constexpr const char* kFullNameRow = "Полное имя файла данных";
+
+// Fields of the data file's header that the dialog fills.
+constexpr size_t kSignatureAt = 0;
+constexpr size_t kRegUnitNumberAt = 150;
+constexpr size_t kBtNumberAt = 154;
+constexpr size_t kBpuNumberAt = 158;
+constexpr size_t kWellNumberAt = 162;
+constexpr size_t kWellNumberSize = 6;
+
+void PutUInt16(size_t at, uint16_t v) {
+  LabHeader[at] = static_cast<uint8_t>(v);
+  LabHeader[at + 1] = static_cast<uint8_t>(v >> 8);
+}
+
+void PutInt32(size_t at, int32_t v) {
+  auto u = static_cast<uint32_t>(v);
+  for (size_t i = 0; i < 4; ++i) LabHeader[at + i] = static_cast<uint8_t>(u >> (8 * i));
+}
+
+int32_t GetInt32(size_t at) {
+  uint32_t u = 0;
+  for (size_t i = 0; i < 4; ++i) u |= uint32_t{LabHeader[at + i]} << (8 * i);
+  return static_cast<int32_t>(u);
+}
+
+// As the class library's StrToInt: leading blanks, a sign, decimal or hex.
+bool ParseInt32(const std::string& text, int32_t& value) {
+  size_t i = text.find_first_not_of(' ');
+  if (i == std::string::npos) return false;
+  int v = 0;
+  if (!plat::ParseIniInteger(std::string_view(text).substr(i), v)) return false;
+  value = v;
+  return true;
+}
+
+std::string SettingsFile() { return HostDir + ToolName + ".ini"; }
+
+}  // namespace
+
+TfrmHeader::TfrmHeader()
+    : ui::Form("frmHeader"),
+      vleHeader(Make<ui::ValueListEditor>("vleHeader")),
+      btnOK(Make<ui::Button>("btnOK", "OK")),
+      lblWarning(Make<ui::Label>("lblWarning")) {
+  SetCaption("Morvel");
+  SetFormStyle(ui::FormStyle::StayOnTop);
+  SetPosition(ui::Position::DesktopCenter);
+  SetClientSize(316, 193);
+
+  vleHeader.SetBounds(0, 0, 315, 155);
+  vleHeader.SetTitleCaptions("Параметр", "Значение");
+  vleHeader.SetColWidth(0, 163);
+  vleHeader.SetColWidth(1, 146);
+  vleHeader.SetStrings({
+      std::string(kRegUnitRow) + "=0",
+      std::string(kBtRow) + "=0",
+      std::string(kBpuRow) + "=0",
+      std::string(kWellRow) + "=0",
+      std::string(kFolderRow) + "=Измерения1",
+      std::string(kFileNameRow) + "=Data1",
+      std::string(kFullNameRow) + "=Измерения1\\Data1.lab",
+  });
+  vleHeader.TabOrder = 0;
+  vleHeader.OnValidate = [this](ui::Component& s, int c, int r, const std::string& k, const std::string& v) {
+    vleHeaderValidate(s, c, r, k, v);
+  };
+  vleHeader.OnSelectCell = [this](ui::Component& s, int c, int r, bool& can) { vleHeaderSelectCell(s, c, r, can); };
+
+  btnOK.SetBounds(0, 160, 32, 18);
+  btnOK.SetModalResult(ui::mrOk);
+  btnOK.TabOrder = 1;
+  btnOK.OnClick = [this](ui::Component& s) { btnOKClick(s); };
+
+  lblWarning.SetLeft(56);
+  lblWarning.SetTop(160);
+
+  OnShow = [this](ui::Component& s) { FormShow(s); };
+}
+
+void TfrmHeader::FormShow(ui::Component&) {
+  const std::string settings = SettingsFile();
+  if (!sys::FileExists(settings)) sys::SaveAnsiText(settings, vleHeader.Text());
+  std::string text;
+  if (sys::LoadAnsiText(settings, text)) vleHeader.SetText(text);
+  ParseHeader();
+}
+
+bool TfrmHeader::ParseHeaderNumber(const std::string& name, size_t offset) {
+  int32_t value = 0;
+  if (ParseInt32(vleHeader.Values(name), value)) {
+    PutInt32(offset, value);
+    return true;
+  }
+  KeepWarning = true;
+  vleHeader.SetValues(name, std::to_string(GetInt32(offset)));
+  return false;
+}
+
+void TfrmHeader::ParseHeader() {
+  std::string bad;
+  for (auto [name, offset] : {std::pair{kRegUnitRow, kRegUnitNumberAt}, std::pair{kBtRow, kBtNumberAt},
+                              std::pair{kBpuRow, kBpuNumberAt}})
+    if (!ParseHeaderNumber(name, offset)) bad = name;
+  if (!bad.empty())
+    lblWarning.SetCaption("Введено неверное значение для \n\r" + bad + " - восстановлено");
+  else
+    lblWarning.SetCaption("");
+
+  std::memset(LabHeader + kWellNumberAt, 0, kWellNumberSize);
+  const std::string well = sys::ToAnsi(vleHeader.Values(kWellRow));
+  std::memcpy(LabHeader + kWellNumberAt, well.data(), std::min(well.size(), kWellNumberSize));
+}
+
+void TfrmHeader::btnOKClick(ui::Component&) {
+  if (!sys::DirectoryExists(DataDir)) {
+    ui::ShowMessage("Отсутствует директорий " + DataDir);
+    return;
+  }
+  sys::SaveAnsiText(SettingsFile(), vleHeader.Text());
+
+  const std::string folder = DataDir + vleHeader.Values(kFolderRow) + "\\";
+  if (!sys::DirectoryExists(folder) && !sys::CreateDir(folder)) {
+    ui::ShowMessage("Невозможно создать директорию " + folder);
+    return;
+  }
+
+  const std::string base = folder + vleHeader.Values(kFileNameRow);
+  std::string name = base + ".lab";
+  for (int n = 1; sys::FileExists(name); ++n) name = base + "_" + std::to_string(n) + ".lab";
+  LabFileName = name;
+
+  PutUInt16(kSignatureAt, 0xAAAA);
+  PutUInt16(kSignatureAt + 2, 0x5555);
+  ParseHeader();
+  nameChosen_ = true;
+}
+
+void TfrmHeader::vleHeaderValidate(ui::Component&, int ACol, int, const std::string& KeyName,
+                                   const std::string& KeyValue) {
+  if (ACol != 1) return;
+  if (KeyName == kFolderRow)
+    vleHeader.SetValues(kFullNameRow, KeyValue + "\\" + vleHeader.Values(kFileNameRow));
+  else if (KeyName == kFileNameRow)
+    vleHeader.SetValues(kFullNameRow, vleHeader.Values(kFolderRow) + "\\" + KeyValue);
+  ParseHeader();
+}
+
+void TfrmHeader::vleHeaderSelectCell(ui::Component&, int ACol, int ARow, bool& CanSelect) {
+  if (KeepWarning)
+    KeepWarning = false;
+  else
+    lblWarning.SetCaption("");
+  if (ACol != 1 || vleHeader.Key(ARow) == kFullNameRow) CanSelect = false;
+}
+
+bool RunHeaderDialog() {
+  if (frmHeader == nullptr) frmHeader = new TfrmHeader();
+  frmHeader->ShowModal();
+  const bool chosen = frmHeader->NameChosen();
+  frmHeader->Close();
+  delete frmHeader;
+  frmHeader = nullptr;
+  return chosen;
+}
+
+}  // namespace morvel
