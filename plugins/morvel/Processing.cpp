@@ -6,13 +6,11 @@
 
 #include "Common.h"
 #include "DataBlock.h"
+#include "Header.h"
 #include "sys/Clock.h"
 
 namespace morvel {
 namespace {
-
-// Stands for the header dialog until it exists: no name chosen.
-bool RunHeaderDialog() { return false; }
 
 // IntervalRecord fields (byte offsets).
 constexpr size_t kRecordNumber = 0;

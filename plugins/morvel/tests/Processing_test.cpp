@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <cmath>
 #include <memory>
 #include <vector>
 
 #include "PluginLibrary.h"
+#include "sys/Clock.h"
 #include "ui/headless/Driver.h"
 
 namespace {
@@ -17,17 +19,19 @@ struct Frame {
   uint32_t channel2 = 2;  // every probe-2 channel word
   std::array<uint32_t, 4> aux = {1, 2, 3, 4};
   std::array<bool, 4> bad = {};  // packets whose checksum word is wrong
-  uint32_t head = 0x5A;
+  std::array<uint32_t, 4> head = {0x5A, 0x5B, 0x5C, 0x5D};
+  std::array<int64_t, 4> checksum = {-1, -1, -1, -1};  // >= 0: this word 34 instead
 
   void Fill(uint32_t* words) const {
     for (int p = 0; p < 4; ++p) {
       uint32_t* pk = words + 35 * p;
-      pk[0] = head + p;
+      pk[0] = head[p];
       for (int w = 1; w <= 32; ++w) pk[w] = p < 2 ? channel1 : channel2;
       pk[33] = aux[p];
       uint32_t sum = 0;
       for (int w = 0; w < 34; ++w) sum += pk[w] & 0xFF;
       pk[34] = bad[p] ? (sum % 128) ^ 1 : sum % 128;
+      if (checksum[p] >= 0) pk[34] = static_cast<uint32_t>(checksum[p]);
     }
   }
 };
@@ -254,6 +258,287 @@ TEST_F(MorvelIntake, AReopenedWindowStartsFreshAuxSums) {
   Feed(500);
   Feed(490);
   EXPECT_EQ(Compute(), kDefaultFrameResults);
+}
+
+// The .lab file as the header dialog names it by default.
+class MorvelDataFile : public MorvelIntake {
+ protected:
+  void SetUp() override {
+    MorvelIntake::SetUp();
+    sys::SetClock([] { return sys::DateTime{2024, 12, 31, 23, 59, 58}; });
+  }
+  void TearDown() override {
+    sys::SetClock({});
+    MorvelIntake::TearDown();
+  }
+  std::string Folder() const { return tmp.path() + "/DATA/Morvel/Измерения1/"; }
+  std::string Lab(const std::string& name = "Data1") const { return Folder() + name + ".lab"; }
+  std::string Bytes(const std::string& name = "Data1") const { return ReadFile(Lab(name)); }
+
+  static uint16_t U16(const std::string& b, size_t off) {
+    return static_cast<uint16_t>(uint8_t(b.at(off)) | uint8_t(b.at(off + 1)) << 8);
+  }
+  static int32_t I32(const std::string& b, size_t off) {
+    return static_cast<int32_t>(U16(b, off) | uint32_t(U16(b, off + 2)) << 16);
+  }
+  // Record i of the file (0: the header).
+  static std::string Block(const std::string& b, size_t i) { return b.substr(256 * i, 256); }
+};
+
+constexpr size_t kDepthEnd = 103, kDepthStart = 107, kRecordCount = 115, kDepthStep = 119, kStartTime = 139;
+constexpr size_t kProbe1 = 2, kFlashes = 126, kProbe2 = 130, kErrors = 248;
+
+TEST_F(MorvelDataFile, ThreeClosesMakeThreeNumberedRecordsAndAFinishedHeader) {
+  lib->Call(spOpen);
+  Feed(2000);
+  lib->Call(spStartRecording);
+  ASSERT_TRUE(std::filesystem::exists(Lab()));
+  EXPECT_EQ(Bytes().size(), 256u);  // the header, written at once
+  // Frame k: probe-1 channel words k + 1, probe-2 channel words 100 + k.
+  const std::vector<int32_t> depths = {1995, 1990, 1985, 1980, 1975, 1970, 1970};
+  for (size_t k = 0; k < depths.size(); ++k) {
+    Frame f;
+    f.channel1 = uint32_t(k + 1);
+    f.channel2 = uint32_t(100 + k);
+    Feed(depths[k], f);
+  }
+  lib->Call(spStopRecording);
+
+  const std::string b = Bytes();
+  ASSERT_EQ(b.size(), 1024u);
+  const std::string h = Block(b, 0);
+  EXPECT_EQ(U16(h, 0), 0xAAAA);
+  EXPECT_EQ(U16(h, 2), 0x5555);
+  EXPECT_EQ(I32(h, kDepthStart), 2000);
+  EXPECT_EQ(I32(h, kDepthEnd), 1970);
+  EXPECT_EQ(I32(h, kRecordCount), 3);
+  EXPECT_EQ(I32(h, kDepthStep), 10);
+  EXPECT_EQ(I32(h, kDepthEnd), I32(h, kDepthStart) - 10 * I32(h, kRecordCount));
+  for (size_t off : {4, 50, 102, 111, 123, 138, 145, 149, 168, 200, 255}) EXPECT_EQ(h[off], 0) << off;
+
+  // Intervals: [2000: default frame, 1995: frame 0], [1990: 1, 1985: 2],
+  // [1980: 3, 1975: 4]; the frames at 1970 stay open.
+  struct Want {
+    uint16_t flashes, probe1, probe2;
+  };
+  const Want want[3] = {{8, 1 + 1, 2 + 100}, {8, 2 + 3, 101 + 102}, {8, 4 + 5, 103 + 104}};
+  for (size_t r = 0; r < 3; ++r) {
+    SCOPED_TRACE(r);
+    const std::string rec = Block(b, r + 1);
+    EXPECT_EQ(U16(rec, 0), r);
+    for (size_t i = 0; i < 60; ++i) ASSERT_EQ(U16(rec, kProbe1 + 2 * i), want[r].probe1) << i;
+    EXPECT_EQ(U16(rec, kProbe1 + 120), 0);  // slots 60 and 61
+    EXPECT_EQ(U16(rec, kProbe1 + 122), 0);
+    EXPECT_EQ(U16(rec, kFlashes), want[r].flashes);
+    EXPECT_EQ(U16(rec, 128), 0);
+    for (size_t i = 0; i < 59; ++i) ASSERT_EQ(U16(rec, kProbe2 + 2 * i), want[r].probe2) << i;
+    EXPECT_EQ(U16(rec, kErrors), 0);
+    for (size_t off : {250, 252, 254}) EXPECT_EQ(U16(rec, off), 0) << off;
+  }
+}
+
+TEST_F(MorvelDataFile, StartAndStopWithoutACloseLeaveTheHeaderOnly) {
+  lib->Call(spOpen);
+  Feed(1500);
+  lib->Call(spStartRecording);
+  Feed(1495);
+  lib->Call(spStopRecording);
+  const std::string b = Bytes();
+  ASSERT_EQ(b.size(), 256u);
+  EXPECT_EQ(I32(b, kRecordCount), 0);
+  EXPECT_EQ(I32(b, kDepthStart), 1500);
+  EXPECT_EQ(I32(b, kDepthEnd), 1500);
+}
+
+TEST_F(MorvelDataFile, StartTimeIsPackedBcd) {
+  struct Case {
+    sys::DateTime t;
+    std::array<uint8_t, 6> bytes;
+  };
+  const Case cases[] = {
+      {{2024, 12, 31, 23, 59, 58}, {0x23, 0x59, 0x58, 0x31, 0x12, 0x24}},
+      {{2009, 1, 2, 3, 4, 5}, {0x03, 0x04, 0x05, 0x02, 0x01, 0x09}},
+      {{2100, 10, 10, 0, 0, 0}, {0x00, 0x00, 0x00, 0x10, 0x10, 0x00}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    sys::SetClock([t = c.t] { return t; });
+    lib->Call(spStartRecording);
+    lib->Call(spStopRecording);
+    const std::string b = Bytes(n == 0 ? "Data1" : "Data1_" + std::to_string(n));
+    ++n;
+    ASSERT_EQ(b.size(), 256u);
+    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(uint8_t(b[kStartTime + i]), c.bytes[i]) << c.t.Year << " byte " << i;
+  }
+}
+
+TEST_F(MorvelDataFile, ChecksumFailuresAreCountedAndTheFrameStillSummed) {
+  struct Case {
+    const char* name;
+    Frame frame;
+    uint16_t errors;
+  };
+  Frame twoBad;
+  twoBad.bad = {false, true, false, true};
+  // Packet 1: head 200, channels 0, aux 100: low bytes add up to 300.
+  Frame sum300;
+  sum300.channel1 = 0;
+  sum300.head[0] = 200;
+  sum300.aux[0] = 100;
+  Frame sum300Good = sum300, sum300Bad = sum300, highBits = sum300, upperBytes = sum300;
+  sum300Good.checksum[0] = 44;
+  sum300Bad.checksum[0] = 172;
+  highBits.checksum[0] = 44 + 0x10000;
+  // Only the low byte of each word enters the sum.
+  upperBytes.head[0] = 0xFF00 + 200;
+  upperBytes.checksum[0] = 44;
+  const Case cases[] = {
+      {"all good", Frame{}, 0},
+      {"packets 2 and 4 bad", twoBad, 2},
+      {"sum 300 against 44", sum300Good, 0},
+      {"sum 300 against 172", sum300Bad, 1},
+      {"bits above bit 6 never match", highBits, 1},
+      {"upper bytes of the words are left out", upperBytes, 0},
+  };
+  lib->Call(spOpen);
+  Feed(10000);
+  lib->Call(spStartRecording);
+  int32_t depth = 10000;
+  for (const Case& c : cases) {
+    // Each case is an interval of its own: a good frame that closes the one
+    // before, then the case's frame.
+    Feed(depth -= 10);
+    Feed(depth, c.frame);
+  }
+  // The frame that closes an interval is tested before the close, so its
+  // failures still count in the closed interval.
+  Frame allBad;
+  allBad.bad = {true, true, true, true};
+  Feed(depth - 10, allBad);
+  lib->Call(spStopRecording);
+  const std::string b = Bytes();
+  ASSERT_EQ(b.size(), 256u * (2 + std::size(cases)));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const std::string rec = Block(b, i + 2);
+    const uint16_t closing = i + 1 == std::size(cases) ? 4 : 0;
+    EXPECT_EQ(U16(rec, kErrors), cases[i].errors + closing) << cases[i].name;
+    EXPECT_EQ(U16(rec, kFlashes), 8) << cases[i].name;
+    EXPECT_EQ(U16(rec, kProbe2), 4) << cases[i].name;  // summed whatever the checksums
+  }
+}
+
+TEST_F(MorvelDataFile, CreatingTheFileMidIntervalRestartsOnlyItsCounters) {
+  lib->Call(spOpen);
+  Frame bad;
+  bad.bad = {true, true, true, true};
+  bad.aux = {1000, 1000, 1000, 1000};
+  Feed(700, bad);
+  Feed(700, bad);
+  lib->Call(spStartRecording);
+  Frame f;
+  f.bad = {true, false, false, false};
+  Feed(700, f);
+  Feed(690);  // closes three frames
+  lib->Call(spStopRecording);
+  const std::string b = Bytes();
+  ASSERT_EQ(b.size(), 512u);
+  EXPECT_EQ(U16(b, 256 + kErrors), 1);
+  EXPECT_EQ(U16(b, 256 + kFlashes), 12);
+  EXPECT_EQ(U16(b, 256 + kProbe1), 3);
+  // Aux sums of the one frame since the creation, times 16/3.
+  EXPECT_EQ(Compute(), (Results{16 * 118, 16 * 60, 21, 11, 16, 5}));
+}
+
+TEST_F(MorvelDataFile, ASecondStopChangesNothing) {
+  lib->Call(spOpen);
+  Feed(400);
+  lib->Call(spStartRecording);
+  Feed(390);
+  lib->Call(spStopRecording);
+  const std::string first = Bytes();
+  ASSERT_EQ(first.size(), 512u);
+  Feed(380);  // closes an interval: no file to write it into
+  lib->Call(spStopRecording);
+  EXPECT_EQ(Bytes(), first);
+}
+
+TEST_F(MorvelDataFile, ARecordingBeforeTheFirstFrameStartsAtDepthZero) {
+  lib->Call(spOpen);
+  lib->Call(spStartRecording);
+  Feed(300);
+  Feed(290);
+  lib->Call(spStopRecording);
+  const std::string b = Bytes();
+  ASSERT_EQ(b.size(), 512u);
+  EXPECT_EQ(I32(b, kDepthStart), 0);
+  EXPECT_EQ(I32(b, kDepthEnd), 290);
+}
+
+TEST_F(MorvelDataFile, ADialogClosedWithoutOkCreatesNothing) {
+  lib->Call(spStartRecording);
+  lib->Call(spStopRecording);
+  const std::string first = Bytes();
+  driver.Modal = [](ui::Form&) {};  // closed by its close box
+  lib->Call(spOpen);
+  Feed(200);
+  lib->Call(spStartRecording);
+  Feed(190);
+  lib->Call(spStopRecording);
+  EXPECT_EQ(Bytes(), first);
+  EXPECT_FALSE(std::filesystem::exists(Lab("Data1_1")));
+}
+
+TEST_F(MorvelDataFile, AFileThatCannotBeCreatedStartsNoRecording) {
+  std::filesystem::create_directories(Lab());  // a folder in the way
+  lib->Call(spOpen);
+  Feed(200);
+  lib->Call(spStartRecording);
+  Feed(190);
+  lib->Call(spStopRecording);
+  EXPECT_TRUE(std::filesystem::is_directory(Lab()));
+  EXPECT_FALSE(std::filesystem::exists(Lab("Data1_1")));
+}
+
+TEST_F(MorvelDataFile, CloseDuringARecordingThenStopFinishesTheFile) {
+  lib->Call(spOpen);
+  Feed(800);
+  lib->Call(spStartRecording);
+  Feed(790);
+  lib->Call(spClose);
+  Feed(700);  // window closed: no interval, no record
+  lib->Call(spStopRecording);
+  const std::string b = Bytes();
+  ASSERT_EQ(b.size(), 512u);
+  EXPECT_EQ(I32(b, kRecordCount), 1);
+  EXPECT_EQ(I32(b, kDepthEnd), 790);
+  // The file was closed: it can be removed and nothing writes to it again.
+  lib->Call(spOpen);
+  Feed(600);
+  Feed(590);
+  EXPECT_EQ(Bytes(), b);
+}
+
+TEST_F(MorvelDataFile, StartingAgainWhileRecordingFinishesTheOpenFile) {
+  lib->Call(spOpen);
+  Feed(900);
+  lib->Call(spStartRecording);
+  Feed(890);
+  Feed(880);
+  lib->Call(spStartRecording);  // Data1 is finished, Data1_1 begins
+  Feed(870);
+  lib->Call(spStopRecording);
+
+  const std::string first = Bytes();
+  ASSERT_EQ(first.size(), 3 * 256u);
+  EXPECT_EQ(I32(first, kRecordCount), 2);
+  EXPECT_EQ(I32(first, kDepthStart), 900);
+  EXPECT_EQ(I32(first, kDepthEnd), 880);
+  const std::string second = Bytes("Data1_1");
+  ASSERT_EQ(second.size(), 2 * 256u);
+  EXPECT_EQ(I32(second, kRecordCount), 1);
+  EXPECT_EQ(I32(second, kDepthStart), 880);
+  EXPECT_EQ(I32(second, kDepthEnd), 870);
+  EXPECT_EQ(U16(second, 256), 0);  // numbering starts again
 }
 
 }  // namespace
