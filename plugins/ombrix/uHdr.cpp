@@ -58,7 +58,7 @@ void TFormHdr::FormShow(ui::Component&) {
   std::string text;
   // A settings file that cannot be read still leaves a usable header: the
   // default lines.
-  if (sys::LoadAnsiText(path, text))
+  if (sys::FileExists(path) && sys::LoadAnsiText(path, text))
     ValueListEditor1.SetText(text);
   else
     ValueListEditor1.SetStrings(Memo1.Lines());
