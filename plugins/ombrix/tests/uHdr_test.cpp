@@ -110,7 +110,9 @@ TEST(OmbrixHeader, HeaderBytesFromTheList) {
        std::string(1, '\0')},
       {"a key cell is edited and a row added", "A=1\r\nB=2\r\n",
        [](ui::ValueListEditor& g) {
+         const auto before = g.Strings();
          ASSERT_TRUE(g.Select(0, 2));
+         EXPECT_EQ(g.Strings(), before);  // selecting changes no row
          ASSERT_TRUE(g.EditCell("C"));
          EXPECT_FALSE(g.Select(0, 1) && g.EditCell("C"));  // keys stay unique
          ASSERT_GT(g.AddRowByUser(), 0);
