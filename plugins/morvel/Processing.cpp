@@ -59,7 +59,7 @@ void CloseInterval() {
     Put16(IntervalRecord, kProbe2Sums + 2 * i, Probe2Acc[i]);
     Probe2Total = static_cast<uint16_t>(Probe2Total + Probe2Acc[i]);
   }
-  Put16(IntervalRecord, kFlashCount, static_cast<uint16_t>(IntervalFrames * 4));
+  Put16(IntervalRecord, kFlashCount, static_cast<uint16_t>(static_cast<uint32_t>(IntervalFrames) * 4));
   NormFactor = static_cast<double>(NormFrameCount) / IntervalFrames;
   for (size_t k = 0; k < 4; ++k) NormAuxSums[k] = static_cast<uint16_t>(RoundEven(AuxSums[k] * NormFactor));
 }
