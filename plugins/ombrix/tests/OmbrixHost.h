@@ -10,8 +10,11 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "PluginLibrary.h"
 #include "sys/Clock.h"
@@ -55,8 +58,11 @@ class OmbrixHost {
     ui::headless::SetDialogDriver(&driver);
   }
   ~OmbrixHost() {
-    lib_->Call(spClose);
-    lib_->Unload();
+    if (!unloaded_) {
+      lib_->Call(spClose);
+      // A library that stayed loaded would carry its state into the next case.
+      EXPECT_TRUE(lib_->Unload());
+    }
     ui::headless::SetDialogDriver(nullptr);
     sys::SetClock({});
   }
@@ -69,6 +75,11 @@ class OmbrixHost {
     rec.Flag = flag;
     rec.Value = value;
     return lib_->ShowParam(state, block, 0, 0, &rec);
+  }
+  // Unloads without spClose, as a host may.
+  bool Unload() {
+    unloaded_ = true;
+    return lib_->Unload();
   }
   int32_t CallNoRecord(void* state, void* block) { return lib_->ShowParam(state, block, 0, 0, nullptr); }
   int32_t Open(int32_t param = 0) { return Call(spOpen, param); }
@@ -102,6 +113,7 @@ class OmbrixHost {
   TempDir dir_;
   HostFolderOverride override_;
   std::unique_ptr<PluginLibrary> lib_;
+  bool unloaded_ = false;
 };
 
 // A readable buffer of `readable` bytes followed by an unreadable page.
@@ -112,7 +124,7 @@ class ShortBuffer {
     size_t pages = (readable + page_ - 1) / page_ + 1;
     size_ = pages * page_;
     base_ = static_cast<unsigned char*>(mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
-    mprotect(base_ + size_ - page_, page_, PROT_NONE);
+    if (base_ == MAP_FAILED || mprotect(base_ + size_ - page_, page_, PROT_NONE) != 0) throw std::runtime_error("mmap");
     start_ = base_ + size_ - page_ - readable;
   }
   ~ShortBuffer() { munmap(base_, size_); }

@@ -20,6 +20,15 @@ const std::string kIniAB = "A=1\r\nB=2\r\n";
 const std::string kHeaderAB = std::string("A=1\r\nB=2\r") + '\x1E' + '\0';
 const std::string kSeparator(2, '\0');
 
+bool FileIsOpenHere(const std::string& path) {
+  const fs::path target = fs::canonical(path);
+  for (const auto& e : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    if (fs::read_symlink(e.path(), ec) == target) return true;
+  }
+  return false;
+}
+
 TEST(OmbrixEntry, NoControlRecordAndUnhandledActionsChangeNothing) {
   OmbrixHost host;
   host.WriteIni(kIniAB);
@@ -50,6 +59,16 @@ TEST(OmbrixEntry, NoControlRecordAndUnhandledActionsChangeNothing) {
   EXPECT_EQ(bar->Position(), 0);
   EXPECT_EQ(receipt->Caption(), "");
   EXPECT_EQ(host.DataFiles(), std::vector<std::string>{"vp0.dat"});
+}
+
+TEST(OmbrixEntry, UnloadWithoutCloseFreesTheWindowAndTheFile) {
+  OmbrixHost host;
+  host.Open();
+  host.Call(spStartRecording);
+  ASSERT_NE(OmbrixHost::Window(), nullptr);
+  EXPECT_TRUE(host.Unload());
+  EXPECT_TRUE(ui::Screen::Forms().empty());
+  EXPECT_FALSE(FileIsOpenHere(host.DataFile(0)));
 }
 
 TEST(OmbrixRecording, FileHoldsHeaderSeparatorAndFlaggedPacketsInOrder) {
@@ -183,15 +202,6 @@ TEST(OmbrixRecording, PacketsReachTheFileOnlyWhileTheWindowExists) {
   EXPECT_EQ(ReadFile(host.DataFile(0)), kSeparator + Record(2, q));
   host.Call(spStartRecording);
   EXPECT_EQ(ReadFile(host.DataFile(1)), kSeparator);
-}
-
-bool FileIsOpenHere(const std::string& path) {
-  const fs::path target = fs::canonical(path);
-  for (const auto& e : fs::directory_iterator("/proc/self/fd")) {
-    std::error_code ec;
-    if (fs::read_symlink(e.path(), ec) == target) return true;
-  }
-  return false;
 }
 
 TEST(OmbrixRecording, StopClosesTheFileAfterParamChanged) {
