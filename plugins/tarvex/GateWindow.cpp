@@ -9,6 +9,15 @@ constexpr int kWindowLeft = 550;
 constexpr int kWindowTop = 258;
 constexpr int kDefaultCommandWord = 8192;
 
+// A host that unloads the library without spClose must not keep a window
+// whose code is gone. Nothing is sent or saved then.
+struct FreeWindowAtUnload {
+  ~FreeWindowAtUnload() {
+    delete FormPim;
+    FormPim = nullptr;
+  }
+} freeWindowAtUnload;
+
 // The emission mode never survives an opening: it is cleared here and
 // written back so.
 void LoadCommandWord() {
