@@ -42,6 +42,8 @@ std::string F(double v) { return sys::FloatToStrFixed(v, 4, 1); }
 
 double RoundEven(double v) { return std::nearbyint(v); }
 
+// The data path writes the window directly: the host makes one call at a
+// time and the window's handlers run between calls, never during one.
 void ShowPanel(size_t panel, const std::string& text) {
   if (FormPim != nullptr) FormPim->StatusBar1.SetPanelText(panel, text);
 }
