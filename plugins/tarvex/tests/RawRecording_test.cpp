@@ -209,4 +209,23 @@ TEST(TarvexRecordingCases, CloseDuringRecordingSendsEmissionOffClosesTheFileAndS
   }
 }
 
+TEST_F(TarvexRecording, CloseWithAnUnwritableSettingsFileStillEndsEverything) {
+  host.Open();
+  host.Start();
+  GateBlock b;
+  host.Feed(b, 1);
+  // The settings file turns into a folder: the word cannot be saved.
+  fs::remove(host.Ini());
+  fs::create_directory(host.Ini());
+  SentWords().clear();
+  EXPECT_EQ(host.Close(), -1);
+  EXPECT_EQ(TarvexHost::Window(), nullptr);
+  EXPECT_EQ(SentWords(), (std::vector<Sent>{Word(false, 0x20A8)}));
+  EXPECT_EQ(ReadFile(File("000")), Record(1, b));
+  EXPECT_TRUE(fs::is_directory(host.Ini()));
+  // A new window starts from the default word.
+  host.Open();
+  ASSERT_NE(TarvexHost::Window(), nullptr);
+}
+
 }  // namespace

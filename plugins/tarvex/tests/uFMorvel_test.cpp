@@ -102,7 +102,9 @@ TEST_F(TarvexWindow, AsDesigned) {
     ASSERT_EQ(c.SeriesCount(), 1);
     EXPECT_EQ(c.Series(0).SeriesColor(), ui::clBlue);
     EXPECT_EQ(c.Series(0).Count(), 56);
-    EXPECT_FALSE(CursorLabel(i).Visible() && CursorLabel(i).Showing() && false);
+    // No cursor until the first click.
+    c.Repaint();
+    EXPECT_FALSE(CursorLabel(i).Visible());
     EXPECT_EQ(CursorLabel(i).Color(), ui::clInfoBk);
     EXPECT_EQ(CursorLabel(i).Top(), 30);
   }
