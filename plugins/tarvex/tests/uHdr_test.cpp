@@ -285,4 +285,22 @@ TEST(TarvexHeader, OkMakesTheDataFolderOneLevelBelowTarvex) {
   }
 }
 
+TEST(TarvexHeader, UnreadableSettingsFileShowsTheDefaultsAndStillRecords) {
+  TarvexHost host;
+  fs::create_directory(host.Ini());
+  std::vector<std::string> shown;
+  host.driver.Modal = [&](ui::Form& f) {
+    shown = Grid(f).Strings();
+    PressOk(f);
+  };
+  EXPECT_EQ(host.Start(), -1);
+  host.Stop();
+  ASSERT_EQ(shown.size(), kDefaults.size() + 1);
+  EXPECT_EQ(shown[6], "ДатаКаротажа=05.03.2026");
+  EXPECT_EQ(shown[10], "Файл сохранения=" + SaveName(host, "1", "1", "000"));
+  EXPECT_TRUE(fs::is_directory(host.Ini()));
+  // The header is built although the list could not be saved.
+  EXPECT_EQ(ReadFile(host.DataFile("1", "1", "000") + ".txt").substr(0, 4), sys::ToAnsi("Мест"));
+}
+
 }  // namespace
