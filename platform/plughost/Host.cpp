@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "HostFunctions.h"
-#include "Inspect.h"
+#include "Printouts.h"
 #include "sys/Clock.h"
 #include "sys/Files.h"
 #include "sys/FormatSettings.h"

@@ -1,4 +1,4 @@
-#include "Inspect.h"
+#include "Printouts.h"
 
 #include <algorithm>
 #include <filesystem>
