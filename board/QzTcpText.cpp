@@ -2,7 +2,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <sstream>
 #include <stdexcept>
 
 #include "QzTcpMessage.h"
