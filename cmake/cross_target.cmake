@@ -1,7 +1,8 @@
 # What a cross build of the board server needs besides the toolchain file:
 # GoogleTest compiled for the target from Debian's source package (its
-# libgtest-dev is host-only), and the emulator command the end-to-end tests
-# put in front of the server program they start.
+# libgtest-dev is host-only), 64-bit file offsets, the emulator command the
+# end-to-end tests put in front of the server program they start, and a
+# statically linked server.
 set(QZ_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources built for the target")
 if(NOT EXISTS ${QZ_GTEST_SOURCE}/CMakeLists.txt)
   message(FATAL_ERROR "GoogleTest sources not found in ${QZ_GTEST_SOURCE} (Debian package googletest)")
