@@ -8,6 +8,10 @@
 
 namespace Qz {
 
+// The physical page address is the mmap offset: it must not turn negative
+// past 2 GiB on a 32-bit board.
+static_assert(sizeof(off_t) >= 8, "build with _FILE_OFFSET_BITS=64");
+
 int open_io(uint32_t phys, uint32_t* offset, void** address) {
   int fd = ::open("/dev/mem", O_RDWR | O_SYNC);
   if (fd < 0) return -1;
