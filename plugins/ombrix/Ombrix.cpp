@@ -6,7 +6,7 @@
 #include <string>
 
 #include "ShowParamCall.h"
-#include "Spectr_mod.h"
+#include "DecayWindow.h"
 #include "sys/Files.h"
 #include "sys/HostFolder.h"
 #include "sys/SafeCopy.h"

@@ -1,5 +1,5 @@
 #pragma once
-// The decay window of the induced-polarization tool and the module state
+// Unit Spectr_mod: the decay window of the induced-polarization tool and the module state
 // the host's calls share with it.
 #include <array>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "Spectr_mod.h"
+#include "DecayWindow.h"
 
 #include <algorithm>
 #include <cmath>
