@@ -140,7 +140,7 @@ int SetPorog(int32_t num, float volts) {
     case 4: address = 0x43; break;
     case 5: address = 0x47; break;
     case 6: address = 0x4B; break;
-    default: address = static_cast<uint32_t>(m); break;
+    default: address = static_cast<uint32_t>(m) & 0xFFu; break;  // a byte, as every address
   }
   // The oscilloscope word goes out between the two DAC steps; hold the
   // acquisition block over the whole sequence (lock order: acq, then osc).
