@@ -237,7 +237,10 @@ int GetDataB(std::vector<uint16_t>& out, bool& is_new, int32_t& counter) {
 }
 
 int GetDataA(std::vector<uint16_t>& out) {
-  if (!ptr_depth.mapped()) return 2;
+  if (!ptr_depth.mapped()) {
+    out.assign(DataASize, 0);  // the frame keeps its shape: nothing read
+    return 2;
+  }
   out.resize(DataASize);
   std::lock_guard<std::mutex> hold(ptr_depth.lock);
   RegisterBlock& r = *ptr_depth.regs;
