@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -125,6 +126,39 @@ TEST(CommandLoop, WrongHeaderIsDiscardedAndTheConnectionGoesOn) {
   ASSERT_TRUE(server.wait_log("Bad frame. Clearing buffer..."));
   EXPECT_EQ(c.ask("test"), "test_ok");
   EXPECT_EQ(count_of(server.log(), "Bad frame"), 1u);
+}
+
+// What the recovery after a wrong header drops must not depend on where the
+// server's read buffer ends. The whole stream is in the server's socket before
+// it reads a byte of it, so its first read fills the buffer: the bad frame ends
+// right at the buffer's end, or 100 bytes before it. Either way the "test"
+// frame right behind the bad one has arrived and goes with it.
+TEST(CommandLoop, RecoveryDoesNotDependOnWhereTheReadBufferEnds) {
+  ServerProcess server;
+  std::vector<uint8_t> bad = Qz::QzTcpMessage("test").Encode();  // 27 bytes
+  bad[0] = 'q';
+  for (size_t shorter : {size_t(0), size_t(100)}) {
+    SCOPED_TRACE("shorter by " + std::to_string(shorter));
+    Qz::QzTcpMessage big("test");
+    big.ByteData.assign(Qz::FrameReader::BufferSize - 27 - 27 - shorter, 7);
+    std::vector<uint8_t> stream = big.Encode();
+    ASSERT_EQ(stream.size() + bad.size() + shorter, Qz::FrameReader::BufferSize);
+    stream.insert(stream.end(), bad.begin(), bad.end());
+    std::vector<uint8_t> test = Qz::QzTcpMessage("test").Encode();
+    stream.insert(stream.end(), test.begin(), test.end());
+
+    auto holder = std::make_unique<TestClient>(server.port());  // keeps the server busy meanwhile
+    EXPECT_EQ(holder->ask("test"), "test_ok");
+    TestClient c(server.port());
+    c.send_raw(stream);
+    ASSERT_TRUE(c.wait_delivered());
+    holder.reset();
+    auto reply = c.read();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->Text, "test_ok");
+    EXPECT_TRUE(c.quiet(300)) << "the frame after the bad one was read";
+    EXPECT_EQ(c.ask("test"), "test_ok");
+  }
 }
 
 TEST(CommandLoop, OversizedFrameIsSkippedWithOneLine) {
