@@ -1,20 +1,27 @@
 // The server process as a client and an operator see it: start-up, frames,
 // bad frames, disconnects, "exit", SIGTERM and exit codes.
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
 
+#include "QzData.h"
+#include "QzServer.h"
 #include "QzTcpMessage.h"
 #include "ServerProcess.h"
 #include "TestClient.h"
+#include "sim/SimBoard.h"
 
 using qztest::count_of;
 using qztest::ServerProcess;
@@ -220,6 +227,33 @@ TEST(ServerEnd, ExitClosesWithoutReplyAndCodeZero) {
                         "shutdown result: 0"});
   EXPECT_EQ(log.find("Waiting for connection...", log.find("Closing connection")), std::string::npos);
   EXPECT_FALSE(std::ifstream(server.depth_file()).good()) << "exit must not save the depth";
+}
+
+// A failed accept ends the process where it stands, as "exit" and SIGTERM do:
+// returning from main would run the static destructors under the exchange
+// thread. The descriptor table is filled up so that the listening socket takes
+// its last free place and accept has none left.
+TEST(ServerEnd, FailedAcceptEndsTheProcessWithCodeThree) {
+  qztest::TempDir dir;
+  auto run_out_of_descriptors = [&] {
+    ::dup2(2, 1);  // the log, where the death test looks
+    Qz::sim::SimBoard board;
+    Qz::UseBlockMapper(&board);
+    Qz::depth_file_path = dir.file("depth");
+    rlimit lim{};
+    ::getrlimit(RLIMIT_NOFILE, &lim);
+    lim.rlim_cur = std::min<rlim_t>(lim.rlim_max, 256);
+    ::setrlimit(RLIMIT_NOFILE, &lim);
+    int last = -1;
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY)) >= 0;) last = fd;
+    ::close(last);
+    Qz::ServerOptions opts;
+    opts.port = 0;  // any free port
+    Qz::RunServer(opts);
+    std::fputs("RunServer returned\n", stderr);
+  };
+  EXPECT_EXIT(run_out_of_descriptors(), ::testing::ExitedWithCode(3),
+              "Waiting for connection...\nFaild to accept client\n$");
 }
 
 TEST(ServerEnd, SigtermWhileWaitingLogsAndEndsWithZero) {
