@@ -100,6 +100,36 @@ TEST(Session, CyclesDeliverWholeFramesOldestFirst) {
   ASSERT_TRUE(server.wait_log("Sending " + std::to_string(frames.size()) + " frames"));
 }
 
+// A relay controller that answers another pattern than the default is found,
+// and its relays driven, only when the server is given that pattern.
+TEST(Session, RelayControllerWithAnotherPatternIsFoundOnlyWithTheOption) {
+  struct Row {
+    std::vector<std::string> args;
+    std::string rele;  // what the exchange reports after "set_rele; rele=0x501"
+  } rows[] = {
+      {{"--sim-rele-pattern", "0x123456"}, "rele=0;"},
+      {{"--sim-rele-pattern", "0x123456", "--rele-pattern", "0x123456"}, "rele=1281;"},
+      {{"--sim-rele-pattern", "0x123456", "--rele-pattern", "1193046"}, "rele=1281;"},
+      {{"--rele-pattern", "0x123456"}, "rele=0;"},  // the default controller is no longer found
+      {{"--rele-pattern", "0xa55a21"}, "rele=1281;"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.args.back());
+    ServerProcess server(r.args);
+    TestClient c(server.port());
+    EXPECT_EQ(c.ask("set_cycle; cycle=10"), "set_cycle_ok");
+    EXPECT_EQ(c.ask("set_rele; rele=0x501"), "set_rele_ok");
+    EXPECT_EQ(c.ask("start"), "start_ok");
+    std::vector<QzTcpMessage> frames;
+    for (int i = 0; i < 100 && frames.empty(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      frames = get_data(c);
+    }
+    ASSERT_FALSE(frames.empty());
+    EXPECT_NE(frames.front().Text.find("; " + r.rele), std::string::npos) << frames.front().Text;
+  }
+}
+
 TEST(Session, DepthSurvivesStopSigtermAndRestart) {
   qztest::TempDir dir;
   {

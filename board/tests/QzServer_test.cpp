@@ -67,7 +67,12 @@ TEST(ServerStart, PortInUseEndsWithCodeTwo) {
 
 TEST(ServerStart, UnknownOptionGivesUsageAndCode64) {
   for (std::vector<std::string> args :
-       {std::vector<std::string>{"--bogus"}, {"--port"}, {"--port", "x"}, {"--sim-relay-board", "3"}}) {
+       {std::vector<std::string>{"--bogus"}, {"--port"}, {"--port", "x"}, {"--sim-relay-board", "3"},
+        // the relay pattern: 24 bits, decimal or 0x hex, nothing else
+        {"--rele-pattern"}, {"--rele-pattern", "0x1000000"}, {"--rele-pattern", "16777216"},
+        {"--rele-pattern", "-1"}, {"--rele-pattern", "+5"}, {"--rele-pattern", " 5"},
+        {"--rele-pattern", "12x"}, {"--rele-pattern", "0x"}, {"--rele-pattern", "0X12"},
+        {"--rele-pattern", ""}, {"--sim-rele-pattern", "0x1000000"}}) {
     qztest::TempDir dir;
     pid_t pid = fork();
     if (pid == 0) {
@@ -79,8 +84,9 @@ TEST(ServerStart, UnknownOptionGivesUsageAndCode64) {
     int status = 0;
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 64) << args[0];
+    EXPECT_EQ(WEXITSTATUS(status), 64) << args[0] << " " << (args.size() > 1 ? args[1] : "");
     EXPECT_NE(qztest::read_file(dir.file("err")).find("usage: qzserver"), std::string::npos);
+    EXPECT_NE(qztest::read_file(dir.file("err")).find("--rele-pattern N"), std::string::npos);
     EXPECT_EQ(qztest::read_file(dir.file("out")), "");
   }
 }
