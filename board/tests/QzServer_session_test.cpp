@@ -100,6 +100,25 @@ TEST(Session, CyclesDeliverWholeFramesOldestFirst) {
   ASSERT_TRUE(server.wait_log("Sending " + std::to_string(frames.size()) + " frames"));
 }
 
+// The queue belongs to no connection: what was queued while one client was
+// connected goes to the next client's "get_data".
+TEST(Session, FramesQueuedForOneClientGoToTheNext) {
+  ServerProcess server;
+  {
+    TestClient first(server.port());
+    EXPECT_EQ(first.ask("set_cycle; cycle=10"), "set_cycle_ok");
+    EXPECT_EQ(first.ask("start"), "start_ok");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(first.ask("stop"), "stop_ok");
+  }
+  ASSERT_TRUE(server.wait_log("Waiting for connection...", 2));
+  TestClient second(server.port());
+  std::vector<QzTcpMessage> frames = get_data(second);
+  ASSERT_GE(frames.size(), 4u);
+  expect_whole_cycles(frames);
+  EXPECT_TRUE(get_data(second).empty()) << "taken once";
+}
+
 // A relay controller that answers another pattern than the default is found,
 // and its relays driven, only when the server is given that pattern.
 TEST(Session, RelayControllerWithAnotherPatternIsFoundOnlyWithTheOption) {

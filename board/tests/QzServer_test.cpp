@@ -102,6 +102,24 @@ TEST(CommandLoop, RepliesAndLogsEachFrame) {
   expect_in_order(server.log(), {"Client connected", "Reading data...", "Message received: CmdType: test; "});
 }
 
+TEST(CommandLoop, ExceptionIsAnsweredAndTheNextFrameReadsNormally) {
+  ServerProcess server;
+  TestClient c(server.port());
+  // both frames in one write: the one after the failing command is already waiting
+  std::vector<uint8_t> two = Qz::QzTcpMessage("set_gain; val=abc; num=1").Encode();
+  std::vector<uint8_t> test = Qz::QzTcpMessage("test").Encode();
+  two.insert(two.end(), test.begin(), test.end());
+  c.send_raw(two);
+  auto exception = c.read();
+  ASSERT_TRUE(exception);
+  EXPECT_EQ(exception->Text, "exception; txt=stod");
+  EXPECT_TRUE(exception->Data.empty() && exception->ByteData.empty());
+  auto next = c.read();
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->Text, "test_ok");
+  EXPECT_EQ(c.ask("set_gain; val=1; num=1"), "set_gain_ok");
+}
+
 TEST(CommandLoop, FrameWithWordsLogsTheDataLine) {
   ServerProcess server;
   TestClient c(server.port());
@@ -267,6 +285,20 @@ TEST(ServerEnd, SigtermWhileWaitingLogsAndEndsWithZero) {
   EXPECT_EQ(server.signal_and_wait(SIGTERM), 0);
   std::string log = server.log();
   EXPECT_EQ(log.substr(log.size() - std::string("SIGTERM received\n").size()), "SIGTERM received\n");
+}
+
+TEST(ServerEnd, SigtermWithNoClientConnectedSavesTheDepth) {
+  ServerProcess server;
+  {
+    TestClient c(server.port());
+    EXPECT_EQ(c.ask("set_depth; depth=777"), "set_depth_ok");
+  }
+  ASSERT_TRUE(server.wait_log("Waiting for connection...", 2));
+  EXPECT_EQ(server.signal_and_wait(SIGTERM), 0);
+  EXPECT_EQ(qztest::read_file(server.depth_file()), "777 0");
+  std::string log = server.log();
+  EXPECT_EQ(log.substr(log.rfind("Waiting for connection...")),
+            "Waiting for connection...\nSIGTERM received\n");
 }
 
 TEST(ServerEnd, SigtermWhileAClientIsConnected) {
