@@ -39,6 +39,16 @@ std::vector<QzTcpMessage> get_data(TestClient& c) {
   return read_data_reply(c);
 }
 
+// "get_data" until frames come, for up to 2 s (the first cycle follows a pause).
+std::vector<QzTcpMessage> first_frames(TestClient& c) {
+  std::vector<QzTcpMessage> frames;
+  for (int i = 0; i < 100 && frames.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    frames = get_data(c);
+  }
+  return frames;
+}
+
 std::string kind(const QzTcpMessage& m) { return m.Text.substr(0, m.Text.find(';') + 1); }
 std::string status_of(const QzTcpMessage& m) { return m.Text.substr(m.Text.find(' ') + 1); }
 
@@ -139,11 +149,7 @@ TEST(Session, RelayControllerWithAnotherPatternIsFoundOnlyWithTheOption) {
     EXPECT_EQ(c.ask("set_cycle; cycle=10"), "set_cycle_ok");
     EXPECT_EQ(c.ask("set_rele; rele=0x501"), "set_rele_ok");
     EXPECT_EQ(c.ask("start"), "start_ok");
-    std::vector<QzTcpMessage> frames;
-    for (int i = 0; i < 100 && frames.empty(); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      frames = get_data(c);
-    }
+    std::vector<QzTcpMessage> frames = first_frames(c);
     ASSERT_FALSE(frames.empty());
     EXPECT_NE(frames.front().Text.find("; " + r.rele), std::string::npos) << frames.front().Text;
   }
@@ -167,11 +173,7 @@ TEST(Session, DepthSurvivesStopSigtermAndRestart) {
   ServerProcess again({}, dir.path());
   TestClient c(again.port());
   EXPECT_EQ(c.ask("start"), "start_ok");
-  std::vector<QzTcpMessage> frames;
-  for (int i = 0; i < 100 && frames.empty(); ++i) {  // the first cycle follows a 100 ms pause
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    frames = get_data(c);
-  }
+  std::vector<QzTcpMessage> frames = first_frames(c);
   ASSERT_FALSE(frames.empty());
   EXPECT_EQ(depth_in(frames.front()), 2500);
 }
