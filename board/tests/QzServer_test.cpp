@@ -1,15 +1,12 @@
 // The server process as a client and an operator see it: start-up, frames,
 // bad frames, disconnects, "exit", SIGTERM and exit codes.
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -255,28 +252,34 @@ TEST(ServerEnd, ExitClosesWithoutReplyAndCodeZero) {
 
 // A failed accept ends the process where it stands, as "exit" and SIGTERM do:
 // returning from main would run the static destructors under the exchange
-// thread. The descriptor table is filled up so that the listening socket takes
-// its last free place and accept has none left.
+// thread. Accept is made to fail by shutting the listening socket down as
+// soon as it listens.
 TEST(ServerEnd, FailedAcceptEndsTheProcessWithCodeThree) {
   qztest::TempDir dir;
-  auto run_out_of_descriptors = [&] {
+  auto serve_with_a_failing_accept = [&] {
     ::dup2(2, 1);  // the log, where the death test looks
+    std::thread([] {
+      for (;;) {
+        for (int fd = 3; fd < 256; ++fd) {
+          int listening = 0;
+          socklen_t len = sizeof listening;
+          if (::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &len) == 0 && listening) {
+            ::shutdown(fd, SHUT_RD);  // a pending or later accept fails
+            return;
+          }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    }).detach();
     Qz::sim::SimBoard board;
     Qz::UseBlockMapper(&board);
     Qz::depth_file_path = dir.file("depth");
-    rlimit lim{};
-    ::getrlimit(RLIMIT_NOFILE, &lim);
-    lim.rlim_cur = std::min<rlim_t>(lim.rlim_max, 256);
-    ::setrlimit(RLIMIT_NOFILE, &lim);
-    int last = -1;
-    for (int fd; (fd = ::open("/dev/null", O_RDONLY)) >= 0;) last = fd;
-    ::close(last);
     Qz::ServerOptions opts;
     opts.port = 0;  // any free port
     Qz::RunServer(opts);
     std::fputs("RunServer returned\n", stderr);
   };
-  EXPECT_EXIT(run_out_of_descriptors(), ::testing::ExitedWithCode(3),
+  EXPECT_EXIT(serve_with_a_failing_accept(), ::testing::ExitedWithCode(3),
               "Waiting for connection...\nFaild to accept client\n$");
 }
 
