@@ -6,18 +6,9 @@
 
 namespace morvel {
 
-TfrmDecay* frmDecay = nullptr;
+OwnedWindow<TfrmDecay> frmDecay;
 
 namespace {
-
-// A host that unloads the library without spClose must not keep a window
-// whose code is gone.
-struct FreeWindowAtUnload {
-  ~FreeWindowAtUnload() {
-    delete frmDecay;
-    frmDecay = nullptr;
-  }
-} freeWindowAtUnload;
 
 // Cleared for every new window, so that its first tick fits both charts.
 bool AutoScaled = false;
@@ -280,16 +271,15 @@ void OpenDecayWindow() {
   IntervalStart = 0;
   IntervalFrames = 0;
   NormFrameCount = 16;
-  frmDecay = new TfrmDecay();
-  frmDecay->Show();
-  frmDecay->Repaint();
+  TfrmDecay& window = frmDecay.Ensure();
+  window.Show();
+  window.Repaint();
 }
 
 void CloseDecayWindow() {
   if (frmDecay == nullptr) return;
+  const auto freeWindow = frmDecay.FreeAtScopeEnd();
   frmDecay->Close();
-  delete frmDecay;
-  frmDecay = nullptr;
 }
 
 }  // namespace morvel

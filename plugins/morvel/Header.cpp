@@ -13,7 +13,7 @@
 
 namespace morvel {
 
-TfrmHeader* frmHeader = nullptr;
+OwnedWindow<TfrmHeader> frmHeader;
 
 namespace {
 
@@ -183,12 +183,11 @@ void TfrmHeader::vleHeaderSelectCell(ui::Component&, int ACol, int ARow, bool& C
 }
 
 bool RunHeaderDialog() {
-  if (frmHeader == nullptr) frmHeader = new TfrmHeader();
-  frmHeader->ShowModal();
-  const bool chosen = frmHeader->NameChosen();
-  frmHeader->Close();
-  delete frmHeader;
-  frmHeader = nullptr;
+  TfrmHeader& dialog = frmHeader.Ensure();
+  const auto freeDialog = frmHeader.FreeAtScopeEnd();
+  dialog.ShowModal();
+  const bool chosen = dialog.NameChosen();
+  dialog.Close();
   return chosen;
 }
 

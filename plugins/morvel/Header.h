@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 
+#include "OwnedWindow.h"
 #include "ui/Button.h"
 #include "ui/Form.h"
 #include "ui/Label.h"
@@ -39,7 +40,7 @@ class TfrmHeader : public ui::Form {
   bool nameChosen_ = false;
 };
 
-extern TfrmHeader* frmHeader;
+extern OwnedWindow<TfrmHeader> frmHeader;
 
 // The dialog as a recording start runs it: creates frmHeader when nil,
 // shows it modally, then closes and frees it. True when its OK chose

@@ -201,3 +201,21 @@ TEST(Dorra, WindowAsDesigned) {
 }
 
 }  // namespace
+
+// A host may unload the library with the window up: the window goes with
+// it, and a reload starts without one.
+TEST(Dorra, UnloadWithTheWindowOpenFreesIt) {
+  {
+    PluginLibrary lib(PLUGIN_PATH);
+    lib.Call(spOpen, 0);
+    ASSERT_EQ(ui::Screen::Forms().size(), 1u);
+    EXPECT_TRUE(lib.Unload());
+  }
+  EXPECT_TRUE(ui::Screen::Forms().empty());
+  PluginLibrary lib(PLUGIN_PATH);
+  lib.Call(spOpen, 1);
+  ASSERT_EQ(ui::Screen::Forms().size(), 1u);
+  EXPECT_EQ(ui::Screen::Forms()[0]->Caption(), "R6C-518");
+  lib.Call(spClose);
+  EXPECT_TRUE(ui::Screen::Forms().empty());
+}
