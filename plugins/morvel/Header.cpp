@@ -106,11 +106,17 @@ TfrmHeader::TfrmHeader()
   OnShow = [this](ui::Component& s) { FormShow(s); };
 }
 
+// A settings file that cannot be made or read leaves the default lines in
+// the grid, and the operator is told which file it is.
 void TfrmHeader::FormShow(ui::Component&) {
   const std::string settings = SettingsFile();
-  if (!sys::FileExists(settings)) sys::SaveAnsiText(settings, vleHeader.Text());
   std::string text;
-  if (sys::LoadAnsiText(settings, text)) vleHeader.SetText(text);
+  if (!sys::FileExists(settings) && !sys::SaveAnsiText(settings, vleHeader.Text()))
+    ui::ShowMessage("Невозможно создать файл настроек " + settings);
+  else if (!sys::LoadAnsiText(settings, text))
+    ui::ShowMessage("Невозможно прочитать файл настроек " + settings);
+  else
+    vleHeader.SetText(text);
   ParseHeader();
 }
 
@@ -145,7 +151,14 @@ void TfrmHeader::btnOKClick(ui::Component&) {
     ui::ShowMessage("Отсутствует директорий " + DataDir);
     return;
   }
-  sys::SaveAnsiText(SettingsFile(), vleHeader.Text());
+  if (!sys::SaveAnsiText(SettingsFile(), vleHeader.Text())) {
+    ui::ShowMessage("Невозможно сохранить файл настроек " + SettingsFile());
+    return;
+  }
+  if (vleHeader.Values(kFileNameRow).empty()) {
+    ui::ShowMessage("Не задано наименование файла данных");
+    return;
+  }
 
   const std::string folder = DataDir + vleHeader.Values(kFolderRow) + "\\";
   if (!sys::DirectoryExists(folder) && !sys::CreateDir(folder)) {

@@ -1,7 +1,9 @@
 #pragma once
 // The header dialog shown before each recording: the header lines kept in
 // the settings file, their numbers parsed into LabHeader, and a data file
-// name that does not exist yet.
+// name that does not exist yet. A settings file that cannot be made, read or
+// saved, and an empty data file name, are put to the operator in a message;
+// OK then chooses no name.
 #include <cstddef>
 #include <string>
 

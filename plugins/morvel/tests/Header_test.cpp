@@ -217,6 +217,53 @@ TEST_F(HeaderDialog, OkThatCannotChooseANameReportsItAndRecordsNothing) {
   }
 }
 
+// A settings file that cannot be made, read or saved is reported; the
+// grid keeps the default lines, and no data file is made, least of all
+// one without a name.
+TEST_F(HeaderDialog, SettingsFailuresAndAnEmptyNameAreReportedAndRecordNothing) {
+  const std::string settingsText = tmp.path() + "\\Morvel.ini";
+  const std::string created = "Невозможно создать файл настроек " + settingsText;
+  const std::string saved = "Невозможно сохранить файл настроек " + settingsText;
+  const std::string noName = "Не задано наименование файла данных";
+  const auto turnIntoFolder = [this] {
+    fs::remove(Settings());
+    fs::create_directory(Settings());
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> before;     // ahead of the recording start
+    std::function<void(User&)> play;  // in the dialog, before OK
+    std::vector<std::string> messages;
+  };
+  const Case cases[] = {
+      {"the settings path is a folder", turnIntoFolder, {}, {created, saved}},
+      {"the settings file becomes a folder while the dialog is up", {}, [&](User&) { turnIntoFolder(); }, {saved}},
+      {"no data file name in the settings file",
+       [this] { WriteBytes(Settings(), AnsiLines({"Папка=P", "Наименование файла данных="})); }, {}, {noName}},
+      {"the data file name emptied in the grid", {}, [](User& u) { u.Edit("Наименование файла данных", ""); },
+       {noName}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(Settings());
+    driver.Messages.clear();
+    if (c.before) c.before();
+    std::vector<std::string> shown;
+    Record([&](User& u) {
+      shown = u.vle.Strings();
+      if (c.play) c.play(u);
+      u.Ok();
+    });
+    std::vector<std::string> messages;
+    for (const auto& m : driver.Messages) messages.push_back(m.Text);
+    EXPECT_EQ(messages, c.messages);
+    if (!c.before) {
+      EXPECT_EQ(shown, kDefaultLines);
+    }
+    EXPECT_TRUE(LabFiles().empty());
+  }
+}
+
 TEST_F(HeaderDialog, ClosingWithoutOkRecordsNothingButTheDefaultsAreWritten) {
   Record([](User& u) { u.Edit("Номер БТ", "99"); });
   EXPECT_EQ(ReadFile(Settings()), AnsiLines(kDefaultLines));
