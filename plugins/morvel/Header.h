@@ -8,6 +8,7 @@
 #include <string>
 
 #include "OwnedWindow.h"
+#include "Records.h"
 #include "ui/Button.h"
 #include "ui/Form.h"
 #include "ui/Label.h"
@@ -28,9 +29,9 @@ class TfrmHeader : public ui::Form {
 
   // Reads the grid into LabHeader's numeric fields and the well number.
   void ParseHeader();
-  // One numeric row into the int32 at `offset` of LabHeader; false when
-  // the row did not parse (its last good value is then written back).
-  bool ParseHeaderNumber(const std::string& name, size_t offset);
+  // One numeric row into its field of LabHeader; false when the row did
+  // not parse (the field's last good value is then written back).
+  bool ParseHeaderNumber(const std::string& name, HeaderNumber field);
 
  private:
   void FormShow(ui::Component& Sender);
