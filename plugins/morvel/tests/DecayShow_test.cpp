@@ -256,8 +256,12 @@ TEST_F(DecayWindow, LogModeLabelsTheLeftAxisWithPowersOfTen) {
     const char* linear;  // the chart's own text
   };
   const Case cases[] = {
-      {0, "1,0", "0"},        {2, "100,0", "2"},       {5, "1000000,0", "5"},
-      {-1, "0.0", "-1"},  // written as it stands, whatever the separator      {0.5, "3,2", "0,5"},     {4.99, "97723,7", "4,99"},
+      {0, "1,0", "0"},
+      {2, "100,0", "2"},
+      {5, "1000000,0", "5"},
+      {-1, "0.0", "-1"},  // written as it stands, whatever the separator
+      {0.5, "3,2", "0,5"},
+      {4.99, "97723,7", "4,99"},
   };
   for (const Case& c : cases) EXPECT_EQ(Chart(1).LeftAxis().LabelText(c.value), c.linear) << c.value;
   Get<ui::CheckBox>("cbChart1Log").Click();
