@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "PluginLibrary.h"
+#include "PluginHost.h"
 #include "sys/AnsiText.h"
 #include "ui/Button.h"
 #include "ui/Form.h"
@@ -59,17 +59,14 @@ struct User {
   void Ok() { ASSERT_TRUE(form.Find<ui::Button>("btnOK")->Click()); }
 };
 
-class HeaderDialog : public ::testing::Test {
+class HeaderDialog : public PluginHostTest {
  protected:
   void SetUp() override {
-    ui::headless::SetDialogDriver(&driver);
-    HostFolderOverride host(tmp.path());
     lib = std::make_unique<PluginLibrary>(PLUGIN_PATH);
   }
   void TearDown() override {
     lib->Call(spStopRecording);
     EXPECT_TRUE(lib->Unload());
-    ui::headless::SetDialogDriver(nullptr);
   }
 
   // One recording start and stop, the user doing `play` in the dialog
@@ -86,10 +83,10 @@ class HeaderDialog : public ::testing::Test {
     lib->Call(spStopRecording);
   }
 
-  std::string Settings() const { return tmp.path() + "/Morvel.ini"; }
-  std::string Data() const { return tmp.path() + "/DATA/Morvel/"; }
+  std::string Settings() const { return host.Dir() + "/Morvel.ini"; }
+  std::string Data() const { return host.Dir() + "/DATA/Morvel/"; }
   // How the plug-in names its data folder in messages.
-  std::string DataDirText() const { return tmp.path() + "\\\\DATA\\Morvel\\"; }
+  std::string DataDirText() const { return host.Dir() + "\\\\DATA\\Morvel\\"; }
   std::vector<std::string> LabFiles() const {
     std::vector<std::string> found;
     for (const auto& e : fs::recursive_directory_iterator(Data()))
@@ -112,8 +109,6 @@ class HeaderDialog : public ::testing::Test {
     return {i32(150), i32(154), i32(158), bytes.substr(162, 6)};
   }
 
-  TempDir tmp;
-  ui::headless::FunctionDriver driver;
   std::unique_ptr<PluginLibrary> lib;
 };
 
@@ -221,7 +216,7 @@ TEST_F(HeaderDialog, OkThatCannotChooseANameReportsItAndRecordsNothing) {
 // grid keeps the default lines, and no data file is made, least of all
 // one without a name.
 TEST_F(HeaderDialog, SettingsFailuresAndAnEmptyNameAreReportedAndRecordNothing) {
-  const std::string settingsText = tmp.path() + "\\Morvel.ini";
+  const std::string settingsText = host.Dir() + "\\Morvel.ini";
   const std::string created = "Невозможно создать файл настроек " + settingsText;
   const std::string saved = "Невозможно сохранить файл настроек " + settingsText;
   const std::string noName = "Не задано наименование файла данных";

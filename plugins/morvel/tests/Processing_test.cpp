@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "PluginLibrary.h"
+#include "PluginHost.h"
 #include "sys/Clock.h"
 #include "ui/headless/Driver.h"
 
@@ -46,17 +46,14 @@ std::ostream& operator<<(std::ostream& o, const Results& r) {
            << r.aux1 << "}";
 }
 
-class MorvelIntake : public ::testing::Test {
+class MorvelIntake : public PluginHostTest {
  protected:
   void SetUp() override {
-    ui::headless::SetDialogDriver(&driver);
-    HostFolderOverride host(tmp.path());
     lib = std::make_unique<PluginLibrary>(PLUGIN_PATH);
   }
   void TearDown() override {
     lib->Call(spClose);
     EXPECT_TRUE(lib->Unload());
-    ui::headless::SetDialogDriver(nullptr);
   }
 
   // Hands one block with a new sequence word over at `depth`.
@@ -77,8 +74,6 @@ class MorvelIntake : public ::testing::Test {
     return {w[49992], w[49993], w[49994], w[49995], w[49996], w[49997]};
   }
 
-  TempDir tmp;
-  ui::headless::FunctionDriver driver;
   std::unique_ptr<PluginLibrary> lib;
   HostBlock block;
   THostState state{};
@@ -286,11 +281,7 @@ class MorvelDataFile : public MorvelIntake {
     MorvelIntake::SetUp();
     sys::SetClock([] { return sys::DateTime{2024, 12, 31, 23, 59, 58}; });
   }
-  void TearDown() override {
-    sys::SetClock({});
-    MorvelIntake::TearDown();
-  }
-  std::string Folder() const { return tmp.path() + "/DATA/Morvel/Измерения1/"; }
+  std::string Folder() const { return host.Dir() + "/DATA/Morvel/Измерения1/"; }
   std::string Lab(const std::string& name = "Data1") const { return Folder() + name + ".lab"; }
   std::string Bytes(const std::string& name = "Data1") const { return ReadFile(Lab(name)); }
 

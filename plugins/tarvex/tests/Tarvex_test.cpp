@@ -66,8 +66,7 @@ TEST(TarvexEntry, ResolverIsAskedForBothNamesAtEveryOpen) {
 }
 
 TEST(TarvexEntry, UnloadWithoutCloseFreesTheWindow) {
-  TempDir dir;
-  HostFolderOverride folder(dir.path());
+  PluginHost host;
   PluginLibrary lib(PLUGIN_PATH);
   lib.Call(spOpen);
   ASSERT_EQ(Forms(), 1u);
