@@ -51,9 +51,11 @@ class HeadlessBackend : public Backend {
   std::map<const Component*, std::unique_ptr<RecordingCanvas>> canvases_;
 };
 
+// Never destroyed: a plug-in that is still loaded when the process ends
+// frees its window after the static objects of this library are gone.
 HeadlessBackend& Headless() {
-  static HeadlessBackend b;
-  return b;
+  static auto* b = new HeadlessBackend;
+  return *b;
 }
 
 Backend* g_backend = nullptr;
