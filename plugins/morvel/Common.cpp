@@ -6,13 +6,14 @@
 
 namespace morvel {
 
-// constinit: the library entry fills these while the library loads, so
-// they must not wait for (or be reset by) dynamic initialisation.
-constinit std::string HostDir;
-constinit std::string ToolName;
-constinit std::string DataDir;
+// The library entry fills these while the library loads, so they are
+// made before any other of its objects (constinit would say so, but not
+// every compiler can make a std::string at compile time).
+std::string HostDir __attribute__((init_priority(101)));
+std::string ToolName __attribute__((init_priority(101)));
+std::string DataDir __attribute__((init_priority(101)));
 
-constinit std::string LabFileName;
+std::string LabFileName __attribute__((init_priority(101)));
 sys::BinaryFile LabFile;
 bool LabFileOpen = false;
 TLabHeader LabHeader;
