@@ -53,7 +53,7 @@ run_fuzzer() {
     echo "fuzz target $name failed (input and log kept in $corpus.*)"
     return 1
   }
-  echo "$name: $(grep -E '^#[0-9]+ +DONE' "$corpus.log" | tail -1), $((SECONDS - start)) s"
+  echo "$name: $(grep -E '^#[0-9]+[[:space:]]+DONE' "$corpus.log" | tail -1), $((SECONDS - start)) s"
   grep -E '^stat::' "$corpus.log" | sed "s/^/$name: /" || true
   rm -rf "$corpus" "$corpus.log"
 }

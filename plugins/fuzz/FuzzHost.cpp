@@ -247,15 +247,15 @@ void FreshHostFolder() {
 // that a kept block address stays valid while the window is open.
 class Session {
  public:
-  Session()
-      : block_(std::make_unique<unsigned char[]>(g_target->blockBytes)),
-        state_(std::make_unique<unsigned char[]>(sizeof(THostState))) {
-    std::memset(block_.get(), 0, g_target->blockBytes);
-    std::memset(state_.get(), 0, sizeof(THostState));
+  // The records are allocated once, exactly as large as the contract says,
+  // and zeroed for every input.
+  Session(unsigned char* block, unsigned char* state) : block_(block), state_(state) {
+    std::memset(block_, 0, g_target->blockBytes);
+    std::memset(state_, 0, sizeof(THostState));
   }
 
   void Call(TShowParamRecord& rec, bool nilState = false, bool nilBlock = false) {
-    const int32_t r = g_showParam(nilState ? nullptr : state_.get(), nilBlock ? nullptr : block_.get(), 0, 0, &rec);
+    const int32_t r = g_showParam(nilState ? nullptr : state_, nilBlock ? nullptr : block_, 0, 0, &rec);
     if (r != -1) Fault("SHOWPARAM gave " + std::to_string(r) + " for action " + std::to_string(rec.Action));
   }
   void Call(int32_t action, bool nilState = false, bool nilBlock = false) {
@@ -280,7 +280,7 @@ class Session {
   }
 
  private:
-  THostState& State() { return *reinterpret_cast<THostState*>(state_.get()); }
+  THostState& State() { return *reinterpret_cast<THostState*>(state_); }
 
   Region PickRegion(Reader& in) {
     const auto& r = g_target->regions;
@@ -318,7 +318,7 @@ class Session {
         const Region r = PickRegion(in);
         const size_t off = in.U16() % r.size;
         const std::string bytes = in.Bytes(std::min<size_t>(in.U8(), r.size - off));
-        std::memcpy(block_.get() + r.offset + off, bytes.data(), bytes.size());
+        std::memcpy(block_ + r.offset + off, bytes.data(), bytes.size());
         break;
       }
       case kFill: {
@@ -327,13 +327,13 @@ class Session {
         for (size_t i = 0; i < r.size; ++i) block_[r.offset + i] = static_cast<unsigned char>(pattern >> (8 * (i % 4)));
         break;
       }
-      case kShape: g_target->shape(in, block_.get()); break;
+      case kShape: g_target->shape(in, block_); break;
       case kOtherAction: {
         static constexpr int32_t kCodes[] = {7, 8, 10, -1, INT32_MIN, INT32_MAX, 0x100, 0x105};
         const int32_t code = kCodes[in.U8() % std::size(kCodes)];
         if (in.U8() & 1) {
           // No control record: 0, and nothing happens.
-          if (g_showParam(state_.get(), block_.get(), 0, 0, nullptr) != 0) Fault("a nil control record did not give 0");
+          if (g_showParam(state_, block_, 0, 0, nullptr) != 0) Fault("a nil control record did not give 0");
         } else {
           Call(code);
         }
@@ -375,7 +375,7 @@ class Session {
     }
     if (how & 2) State().AccumTime = in.I32();
     if (g_target->sequenceWord != SIZE_MAX && !(how & 4))
-      PutWord(block_.get(), g_target->sequenceWord, GetWord(block_.get(), g_target->sequenceWord) + 1);
+      PutWord(block_, g_target->sequenceWord, GetWord(block_, g_target->sequenceWord) + 1);
     Call(spDataCycle, how & 8, how & 16);
   }
 
@@ -432,9 +432,12 @@ class Session {
     }
   }
 
-  std::unique_ptr<unsigned char[]> block_;
-  std::unique_ptr<unsigned char[]> state_;
+  unsigned char* block_;
+  unsigned char* state_;
 };
+
+std::unique_ptr<unsigned char[]> g_block;
+std::unique_ptr<unsigned char[]> g_state;
 
 }  // namespace
 
@@ -486,8 +489,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   AbsoluteArguments(argc, argv);
   const Target& target = FuzzTarget();
   g_target = &target;
-  char tmpl[] = "/tmp/plugfuzz.XXXXXX";
-  if (mkdtemp(tmpl) == nullptr) Fault("no scratch folder");
+  // In memory where there is such a file system: every input makes and
+  // removes files.
+  std::string tmpl = (fs::is_directory("/dev/shm") ? "/dev/shm" : "/tmp") + std::string("/plugfuzz.XXXXXX");
+  if (mkdtemp(tmpl.data()) == nullptr) Fault("no scratch folder");
   g_hostDir = tmpl;
   std::atexit(RemoveScratch);
   // Relative file names typed into a dialog land in the scratch folder too.
@@ -496,6 +501,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   sys::Formats() = sys::FormatSettings{};
   sys::SetClock([] { return sys::DateTime{2026, 3, 5, 7, 8, 9}; });
   ui::headless::SetDialogDriver(&g_driver);
+  g_block = std::make_unique<unsigned char[]>(target.blockBytes);
+  g_state = std::make_unique<unsigned char[]>(sizeof(THostState));
   // Loaded once: a library that is unloaded would take its coverage
   // counters with it.
   void* lib = dlopen(target.library.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -516,7 +523,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     dlclose(calvor);
   }
   {
-    Session session;
+    Session session(g_block.get(), g_state.get());
     session.Prime();
     Reader in(data, size);
     session.Play(in);
