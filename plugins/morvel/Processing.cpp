@@ -115,8 +115,7 @@ void StartRecording() {
   // One file at a time: an open one is finished as a stop would.
   StopRecording();
   if (!RunHeaderDialog()) return;
-  LabFileOpen = LabFile.Create(LabFileName);
-  if (!LabFileOpen) return;
+  if (!LabFile.Create(LabFileName)) return;
   LabHeader.SetDepthEnd(IntervalStart);
   // Filled again at the stop; until then they describe an empty file.
   LabHeader.SetDepthStart(IntervalStart);
@@ -125,7 +124,14 @@ void StartRecording() {
   sys::DateTime t = sys::Now();
   LabHeader.SetStartTime({ToBcd(t.Hour), ToBcd(t.Minute), ToBcd(t.Second), ToBcd(t.Day), ToBcd(t.Month),
                           ToBcd(t.Year % 100)});
-  LabFile.Write(LabHeader.data(), TLabHeader::Size);
+  // A file without its whole header is no recording: the header written
+  // at the stop would land on its first record.
+  if (!LabFile.Append(LabHeader.data(), TLabHeader::Size)) {
+    LabFile.Close();
+    sys::RemoveFile(LabFileName);
+    return;
+  }
+  LabFileOpen = true;
   IntervalRecord.SetRecordNumber(0);
   IntervalRecord.ClearReserved254();
   IntervalRecord.ClearReserved128();
@@ -134,9 +140,10 @@ void StartRecording() {
 
 void WriteIntervalRecord() {
   if (!LabFileOpen) return;
-  LabFile.SeekToEnd();
-  LabFile.Write(IntervalRecord.data(), TIntervalRecord::Size);
-  IntervalRecord.SetRecordNumber(static_cast<uint16_t>(IntervalRecord.RecordNumber() + 1));
+  // A record the disk had no room for is neither in the file nor counted:
+  // the header's count and each record's number stay true to the file.
+  if (LabFile.Append(IntervalRecord.data(), TIntervalRecord::Size))
+    IntervalRecord.SetRecordNumber(static_cast<uint16_t>(IntervalRecord.RecordNumber() + 1));
 }
 
 void StopRecording() {

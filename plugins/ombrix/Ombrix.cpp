@@ -1,9 +1,11 @@
 // Library entry of the induced-polarization plug-in: the routing of the
 // host's actions, and the recording of packets into numbered .dat files.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "ShowParamCall.h"
 #include "DecayWindow.h"
@@ -51,11 +53,16 @@ void StartRecording() {
   }
   if (path.empty() || ParamMode != 0) return;
   if (!DataFile.Create(path)) return;
+  // The header and its two zero bytes go out whole, or the file is no
+  // recording: records behind part of a header could not be found.
+  std::vector<unsigned char> start(HeaderBytes);
+  start.insert(start.end(), {0, 0});
+  if (!DataFile.Append(start.data(), start.size())) {
+    DataFile.Close();
+    sys::RemoveFile(path);
+    return;
+  }
   DataFileOpen = true;
-  // Write failures are not reported: the recording goes on.
-  if (!HeaderBytes.empty()) DataFile.Write(HeaderBytes.data(), HeaderBytes.size());
-  const unsigned char separator[2] = {0, 0};
-  DataFile.Write(separator, sizeof separator);
 }
 
 void TakeState(const void* HostState) {
@@ -67,11 +74,13 @@ void TakeState(const void* HostState) {
 }
 
 void AppendRecord(int32_t Value) {
-  unsigned char head[8] = {};
+  std::array<unsigned char, 8 + TDecayPacket::Size> record{};
   const auto v = static_cast<uint32_t>(Value);
-  for (int i = 0; i < 4; ++i) head[i] = static_cast<unsigned char>(v >> (8 * i));
-  DataFile.Write(head, sizeof head);
-  DataFile.Write(PacketCopy.Bytes.data(), PacketCopy.Bytes.size());
+  for (int i = 0; i < 4; ++i) record[static_cast<size_t>(i)] = static_cast<unsigned char>(v >> (8 * i));
+  std::memcpy(record.data() + 8, PacketCopy.Bytes.data(), PacketCopy.Bytes.size());
+  // Whole or not at all, so that a full disk never leaves part of a record
+  // for the next one to follow; write failures are not reported.
+  DataFile.Append(record.data(), record.size());
 }
 
 void TakePacket(const void* DataBlock, int32_t Flag, int32_t Value) {

@@ -1,5 +1,6 @@
 #include "RawRecording.h"
 
+#include <cstring>
 #include <string>
 
 #include "uFMorvel.h"
@@ -42,10 +43,12 @@ void StopRawRecording() {
 
 void AppendRawRecord(int32_t Depth, const unsigned char* Block) {
   if (!RecordingOn) return;
-  unsigned char depth[4];
+  unsigned char record[kRawRecordBytes];
   const auto d = static_cast<uint32_t>(Depth);
-  for (int i = 0; i < 4; ++i) depth[i] = static_cast<unsigned char>(d >> (8 * i));
-  SaveFile.Write(depth, sizeof depth);
-  SaveFile.Write(Block, kRawBlockBytes);
-  SaveFile.Write(depth, 1);
+  for (int i = 0; i < 4; ++i) record[i] = static_cast<unsigned char>(d >> (8 * i));
+  std::memcpy(record + 4, Block, kRawBlockBytes);
+  record[kRawRecordBytes - 1] = record[0];
+  // Whole or not at all: a record cut short by a full disk would shift
+  // every later one. The failure itself is not reported.
+  SaveFile.Append(record, sizeof record);
 }

@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+
+#include "FileRoom.h"
 
 namespace sys {
 
@@ -45,13 +48,31 @@ bool BinaryFile::Write(const void* data, size_t n) {
   if (fd_ < 0) return false;
   const char* p = static_cast<const char*>(data);
   while (n > 0) {
-    ssize_t w = write(fd_, p, n);
+    const size_t room = detail::Writable(fd_, n);
+    if (room == 0) {
+      errno = ENOSPC;
+      return false;
+    }
+    ssize_t w = write(fd_, p, room);
     if (w < 0 && errno == EINTR) continue;
     if (w <= 0) return false;
     p += w;
     n -= static_cast<size_t>(w);
   }
   return true;
+}
+
+bool BinaryFile::Append(const void* data, size_t n) {
+  if (fd_ < 0) return false;
+  const off_t end = lseek(fd_, 0, SEEK_END);
+  if (end < 0) return false;
+  if (Write(data, n)) return true;
+  const off_t reached = lseek(fd_, 0, SEEK_CUR);
+  if (ftruncate(fd_, end) == 0) {
+    if (reached > end) detail::Released(static_cast<size_t>(reached - end));
+    lseek(fd_, end, SEEK_SET);
+  }
+  return false;
 }
 
 bool BinaryFile::SeekToStart() { return fd_ >= 0 && lseek(fd_, 0, SEEK_SET) == 0; }
@@ -64,8 +85,16 @@ void BinaryFile::Close() {
 }
 
 bool WriteWholeFile(const std::string& path, const void* data, size_t n) {
+  const std::string target = NativePath(path);
+  const std::string temp = target + ".tmp" + std::to_string(getpid());
   BinaryFile f;
-  return f.Create(path) && f.Write(data, n);
+  const bool written = f.Create(temp) && f.Write(data, n);
+  f.Close();
+  if (written && std::rename(temp.c_str(), target.c_str()) == 0) return true;
+  std::remove(temp.c_str());
+  return false;
 }
+
+bool RemoveFile(const std::string& path) { return unlink(NativePath(path).c_str()) == 0; }
 
 }  // namespace sys

@@ -27,6 +27,10 @@ class BinaryFile {
   bool Create(const std::string& path);
   bool IsOpen() const { return fd_ >= 0; }
   bool Write(const void* data, size_t n);
+  // Appends all n bytes at the end, or nothing: what a failing write (a
+  // full disk) left of them is taken back, so that a file of records never
+  // holds part of one.
+  bool Append(const void* data, size_t n);
   bool SeekToStart();
   bool SeekToEnd();
   void Close();
@@ -35,7 +39,12 @@ class BinaryFile {
   int fd_ = -1;
 };
 
-// Writes a whole file, replacing it; false on any failure.
+// Writes a whole file, replacing it; false on any failure. The bytes go to
+// a temporary file beside it, which then takes its place: a failed write
+// leaves the old file as it was.
 bool WriteWholeFile(const std::string& path, const void* data, size_t n);
+
+// Removes a file; false when it could not be removed.
+bool RemoveFile(const std::string& path);
 
 }  // namespace sys
