@@ -72,7 +72,7 @@ enum Op : uint8_t {
   kOpCount
 };
 
-constexpr int kMaxActions = 256;
+constexpr int kMaxActions = 64;  // keeps one input to a few milliseconds
 constexpr int kMaxModalSteps = 8;
 constexpr int kMaxTickMs = 10000;  // a few 3 s timer ticks at most
 constexpr size_t kMaxEdit = 32;

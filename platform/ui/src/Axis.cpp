@@ -1,5 +1,6 @@
 #include "ui/Axis.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "sys/FormatFloat.h"
@@ -72,8 +73,13 @@ int Axis::CalcPosValue(double v) const {
   Rect r = chart_.ChartRect();
   double min = Minimum(), range = Maximum() - min;
   if (range == 0) return horizontal_ ? r.Left : r.Bottom;
-  if (horizontal_) return r.Left + static_cast<int>(std::lround((v - min) * r.Width() / range));
-  return r.Bottom - static_cast<int>(std::lround((v - min) * r.Height() / range));
+  // A value far off a narrow range lands far off the plot, but within
+  // what pixel arithmetic holds.
+  constexpr double kFar = 1 << 20;
+  double offset = (v - min) * (horizontal_ ? r.Width() : r.Height()) / range;
+  offset = std::isnan(offset) ? 0 : std::clamp(offset, -kFar, kFar);
+  const int pixels = static_cast<int>(std::lround(offset));
+  return horizontal_ ? r.Left + pixels : r.Bottom - pixels;
 }
 
 double Axis::CalcPosPoint(int pos) const {
