@@ -38,6 +38,11 @@ std::string Reader::Bytes(size_t n) {
   return s;
 }
 
+std::vector<Region> ResultBlockRegions(size_t dataBytes) {
+  constexpr size_t kTail = 49800 * 4;
+  return {{0, dataBytes}, {kTail, kResultBlockBytes - kTail}, {0, kResultBlockBytes}};
+}
+
 void PutWord(unsigned char* block, size_t word, uint32_t value) { std::memcpy(block + 4 * word, &value, 4); }
 
 uint32_t GetWord(const unsigned char* block, size_t word) {

@@ -33,6 +33,12 @@ struct Region {
   size_t offset, size;
 };
 
+// The block Morvel and Tarvex are given: its words reach 49997, where their
+// results go. Fuzz data goes into the tool data at its start (`dataBytes`),
+// into the words from 49800 on (accumulators and results) and anywhere.
+inline constexpr size_t kResultBlockBytes = 49998 * 4;
+std::vector<Region> ResultBlockRegions(size_t dataBytes);
+
 // What the host owes one plug-in, and how to make data it can use.
 struct Target {
   std::string library;       // path of the built plug-in

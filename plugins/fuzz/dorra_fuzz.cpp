@@ -20,7 +20,14 @@ void Words(Reader& in, unsigned char* block) {
 
 const Target& FuzzTarget() {
   static const Target target{
-      PLUGIN_PATH, kBlockBytes, {{0, kBlockBytes}}, SIZE_MAX, {}, {}, Words, {},
+      .library = PLUGIN_PATH,
+      .blockBytes = kBlockBytes,
+      .regions = {{0, kBlockBytes}},
+      .sequenceWord = SIZE_MAX,
+      .loadFolders = {},
+      .keptPaths = {},
+      .shape = Words,
+      .checkFiles = {},
   };
   return target;
 }

@@ -8,8 +8,6 @@
 namespace fuzzhost {
 namespace {
 
-// The host's block reaches word 49997, where the results go.
-constexpr size_t kBlockBytes = 49998 * 4;
 constexpr size_t kPacketWords = 35;
 constexpr size_t kLabBlock = 256;
 constexpr size_t kRecordCountAt = 115;
@@ -58,14 +56,14 @@ std::string CheckLabFiles(const std::string& hostDir) {
 
 const Target& FuzzTarget() {
   static const Target target{
-      PLUGIN_PATH,
-      kBlockBytes,
-      {{0, 1024}, {49800 * 4, kBlockBytes - 49800 * 4}, {0, kBlockBytes}},
-      255,
-      {"DATA/Morvel"},
-      {"Morvel.ini", "DATA", "DATA/Morvel", "DATA/Morvel/Измерения1"},
-      Frame,
-      CheckLabFiles,
+      .library = PLUGIN_PATH,
+      .blockBytes = kResultBlockBytes,
+      .regions = ResultBlockRegions(1024),
+      .sequenceWord = 255,
+      .loadFolders = {"DATA/Morvel"},
+      .keptPaths = {"Morvel.ini", "DATA", "DATA/Morvel", "DATA/Morvel/Измерения1"},
+      .shape = Frame,
+      .checkFiles = CheckLabFiles,
   };
   return target;
 }

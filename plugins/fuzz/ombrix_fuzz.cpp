@@ -47,14 +47,14 @@ std::string CheckDataFiles(const std::string& hostDir) {
 
 const Target& FuzzTarget() {
   static const Target target{
-      PLUGIN_PATH,
-      kPacketBytes,
-      {{0, kPacketBytes}, {0, 16}, {2064, 4}, {4116, 4}},
-      SIZE_MAX,
-      {},
-      {"Ombrix.ini", "Ombrix"},
-      Packet,
-      CheckDataFiles,
+      .library = PLUGIN_PATH,
+      .blockBytes = kPacketBytes,
+      .regions = {{0, kPacketBytes}, {0, 16}, {2064, 4}, {4116, 4}},
+      .sequenceWord = SIZE_MAX,
+      .loadFolders = {},
+      .keptPaths = {"Ombrix.ini", "Ombrix"},
+      .shape = Packet,
+      .checkFiles = CheckDataFiles,
   };
   return target;
 }

@@ -7,8 +7,6 @@
 namespace fuzzhost {
 namespace {
 
-// The host's block reaches word 49997, the last result word.
-constexpr size_t kBlockBytes = 49998 * 4;
 constexpr size_t kRecordWords = 9;
 constexpr size_t kRawRecord = 293;
 
@@ -39,14 +37,14 @@ std::string CheckRawFiles(const std::string& hostDir) {
 
 const Target& FuzzTarget() {
   static const Target target{
-      PLUGIN_PATH,
-      kBlockBytes,
-      {{0, 512}, {49800 * 4, kBlockBytes - 49800 * 4}, {0, kBlockBytes}},
-      127,
-      {},
-      {"Tarvex.ini", "Tarvex", "Tarvex/1"},
-      Records,
-      CheckRawFiles,
+      .library = PLUGIN_PATH,
+      .blockBytes = kResultBlockBytes,
+      .regions = ResultBlockRegions(512),
+      .sequenceWord = 127,
+      .loadFolders = {},
+      .keptPaths = {"Tarvex.ini", "Tarvex", "Tarvex/1"},
+      .shape = Records,
+      .checkFiles = CheckRawFiles,
   };
   return target;
 }
