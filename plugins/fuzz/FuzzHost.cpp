@@ -248,12 +248,11 @@ void FreshHostFolder() {
   MakeLoadFolders();
 }
 
-// The host's side of one input: its records, owned for the whole input so
-// that a kept block address stays valid while the window is open.
+// The host's side of one input. Its records are allocated once, exactly as
+// large as the contract says, and zeroed for every input; the block stays
+// at one address, as a kept block address needs.
 class Session {
  public:
-  // The records are allocated once, exactly as large as the contract says,
-  // and zeroed for every input.
   Session(unsigned char* block, unsigned char* state) : block_(block), state_(state) {
     std::memset(block_, 0, g_target->blockBytes);
     std::memset(state_, 0, sizeof(THostState));
