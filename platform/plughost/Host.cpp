@@ -289,6 +289,9 @@ bool Host::Run(const std::string& line) {
   } else {
     ok = false;
   }
+  // The host's message loop catches up between two lines: posted work, then
+  // the paints that are due.
+  ui::headless::ProcessPending();
   ReportCalvorCalls();
   if (!ok) std::fprintf(out_, "cannot play: %s\n", line.c_str());
   std::fflush(out_);

@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "ui/Backend.h"
-
 namespace ui {
 
 namespace {
 
-// Never destroyed, as the backend: timers may be freed during process exit.
+// Never destroyed: timers may be freed during process exit.
 std::vector<Timer*>& LiveTimers() {
   static auto* timers = new std::vector<Timer*>;
   return *timers;
@@ -35,7 +33,7 @@ Timer::~Timer() {
 
 void Timer::Restart() {
   due_ = Clock() + interval_;
-  CurrentBackend().TimerChanged(*this);
+  Changed();
 }
 
 void Timer::SetInterval(unsigned ms) {

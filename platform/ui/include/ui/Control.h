@@ -25,7 +25,7 @@ class Form;
 class Control : public Component {
  public:
   Control(Component* owner, std::string name);
-  ~Control() override;
+  ~Control() override { DestroyComponents(); }
 
   Control* Parent() const { return dynamic_cast<Control*>(Owner()); }
   Form* ParentForm();
@@ -75,11 +75,12 @@ class Control : public Component {
   int TabOrder = -1;  // kept for a native backend's focus order
   NotifyEvent OnResize;
 
-  // Ask for a redraw now (charts draw, others only tell the backend).
-  virtual void Repaint();
-  void Invalidate() { Repaint(); }
+  // Asks for a redraw: the backend paints the control later, once, however
+  // often it was asked (both names do the same).
+  void Invalidate();
+  void Repaint() { Invalidate(); }
 
-  // Draws the control's content; the backend calls it with its canvas.
+  // Draws the control's content; only the backend calls it, with its canvas.
   virtual void PaintTo(Canvas&) {}
 
   // Lays the aligned children out in ClientRect, in creation order.
@@ -87,7 +88,6 @@ class Control : public Component {
 
  protected:
   void Inserted() override;
-  void Changed();  // a property a screen would show has changed
   virtual void Resized();
 
  private:

@@ -1,7 +1,8 @@
 #pragma once
-// Window timer. Nothing ticks by itself: a backend (or a test) calls Fire,
-// or moves the timer clock forward with Timers::Advance, which fires every
-// enabled timer whose interval has run out, in time order.
+// Window timer. Nothing ticks here by itself: the backend, which is told of
+// the timer's coming, changes and going, calls Fire; a test moves the timer
+// clock forward with Timers::Advance, which fires every enabled timer whose
+// interval has run out, in time order.
 #include <cstdint>
 #include <string>
 
@@ -25,6 +26,9 @@ class Timer : public Component {
 
   // Clock time of the next tick (meaningful while it runs).
   int64_t DueAt() const { return due_; }
+
+ protected:
+  void Inserted() override { Attach(); }
 
  private:
   void Restart();
