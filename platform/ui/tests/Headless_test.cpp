@@ -8,6 +8,7 @@
 
 #include "ui/Chart.h"
 #include "ui/Form.h"
+#include "ui/Timer.h"
 #include "ui/headless/Driver.h"
 
 using namespace ui;
@@ -87,6 +88,20 @@ TEST_F(Pump, PostedWorkRunsInOrderAtThePumpBeforeThePaints) {
   EXPECT_EQ(log, "") << "never inside Post";
   headless::ProcessPending();
   EXPECT_EQ(log, "first from-worker posted-by-first paint ");
+}
+
+TEST_F(Pump, TicksComeAfterPostedWorkAndPaintsAndRestartWithAChange) {
+  std::string log;
+  chart.OnAfterDraw = [&](Component&) { log += "paint "; };
+  Timer& t = form.Make<Timer>("t", 1000);
+  t.OnTimer = [&](Component&) { log += "tick "; };
+  CurrentBackend().Post([&] { log += "posted "; });
+  chart.Invalidate();
+  EXPECT_EQ(headless::AdvanceTimers(999), 0);
+  t.SetInterval(500);  // counts from now: due in 500
+  EXPECT_EQ(headless::AdvanceTimers(499), 0);
+  EXPECT_EQ(headless::AdvanceTimers(1), 1);
+  EXPECT_EQ(log, "posted paint tick ");
 }
 
 TEST(UiThread, IsTheThreadTheProgramStartedOn) {

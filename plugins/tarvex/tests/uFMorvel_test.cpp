@@ -22,7 +22,7 @@ ui::StringGrid& TestGrid() { return *W().Find<ui::StringGrid>("StringGrid1"); }
 ui::Chart& GateChart(int i) { return *W().Find<ui::Chart>("GateChart" + std::to_string(i)); }
 ui::Label& CursorLabel(int i) { return *GateChart(i).Find<ui::Label>("CursorLabel" + std::to_string(i)); }
 std::string PanelText(size_t i) { return Bar().Panel(i).Text; }
-void Tick() { ui::Timers::Advance(3000); }
+void Tick() { ui::headless::AdvanceTimers(3000); }
 // Whether the chart's next paint draws the line.
 bool HasLine(ui::Chart& chart, const ui::headless::CanvasLine& line) {
   ui::headless::ProcessPending();

@@ -1,6 +1,7 @@
 // The headless backend: windows as the widgets' own state, paints on
-// recording canvases when the program pumps (ProcessPending), dialogs played
-// by a driver. Installed as the program loads.
+// recording canvases when the program pumps (ProcessPending), timers on a
+// clock that the program moves (AdvanceTimers), dialogs played by a driver.
+// Installed as the program loads.
 #include <algorithm>
 #include <cstdio>
 #include <deque>
@@ -10,6 +11,7 @@
 #include <thread>
 
 #include "ui/Backend.h"
+#include "ui/Timer.h"
 #include "ui/headless/Driver.h"
 
 namespace ui {
@@ -38,9 +40,19 @@ class HeadlessBackend : public Backend {
  public:
   HeadlessBackend() : uiThread_(std::this_thread::get_id()) {}
 
-  void Attached(Component& c) override { Due(c); }
-  void Changed(Component& c) override { Due(c); }
+  void Attached(Component& c) override {
+    if (auto* t = dynamic_cast<Timer*>(&c)) timers_.push_back({t, now_ + t->Interval()});
+    Due(c);
+  }
+  void Changed(Component& c) override {
+    // Any change of a timer starts its interval anew.
+    for (Running& r : timers_)
+      if (r.timer == &c) r.due = now_ + r.timer->Interval();
+    Due(c);
+  }
   void Detached(Component& c) override {
+    timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [&](const Running& r) { return r.timer == &c; }),
+                  timers_.end());
     canvases_.erase(&c);
     due_.erase(std::remove(due_.begin(), due_.end(), &c), due_.end());
     if (painting_ != nullptr)
@@ -97,6 +109,28 @@ class HeadlessBackend : public Backend {
     painting_ = nullptr;
   }
 
+  int AdvanceTimers(int64_t ms) {
+    const int64_t target = now_ + ms;
+    int fired = 0;
+    for (;;) {
+      // A tick comes when the loop has nothing else to do.
+      ProcessPending();
+      // Looked for afresh each time: a handler may free or make timers. Of
+      // two due at once, the one made first.
+      const Running* next = nullptr;
+      for (const Running& r : timers_)
+        if (r.timer->Enabled() && r.timer->Interval() > 0 && r.due <= target && (next == nullptr || r.due < next->due))
+          next = &r;
+      if (next == nullptr) break;
+      Timer* t = next->timer;
+      now_ = next->due;
+      Changed(*t);  // the next interval starts now
+      if (t->Fire()) ++fired;
+    }
+    now_ = target;
+    return fired;
+  }
+
   RecordingCanvas& Recording(Control& c) {
     auto& slot = canvases_[&c];
     if (!slot) slot = std::make_unique<RecordingCanvas>();
@@ -106,6 +140,10 @@ class HeadlessBackend : public Backend {
   headless::DialogDriver* driver_ = nullptr;
 
  private:
+  struct Running {
+    Timer* timer;
+    int64_t due;  // on the clock the program moves
+  };
 
   // Only controls paint; everything else the backend is told of is state.
   void Due(Component& c) {
@@ -122,6 +160,8 @@ class HeadlessBackend : public Backend {
   }
 
   std::thread::id uiThread_;
+  std::vector<Running> timers_;  // in the order they came
+  int64_t now_ = 0;
   std::map<const Component*, std::unique_ptr<RecordingCanvas>> canvases_;
   std::vector<Control*> due_;  // in the order first asked for
   std::vector<Control*>* painting_ = nullptr;
@@ -146,6 +186,8 @@ namespace headless {
 void SetDialogDriver(DialogDriver* d) { Headless().driver_ = d; }
 
 void ProcessPending() { Headless().ProcessPending(); }
+
+int AdvanceTimers(int64_t ms) { return Headless().AdvanceTimers(ms); }
 
 const RecordingCanvas& CanvasOf(Control& c) { return Headless().Recording(c); }
 

@@ -3,6 +3,7 @@
 // plat_ui_headless: who answers modal runs and message boxes, when the
 // screen catches up, and what a control painted. Only tests and the host
 // stand-in include it.
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -46,6 +47,12 @@ void AcceptModal(Form& form);
 // paints each control that was invalidated or changed since, once, if it
 // shows (one that does not stays due until it does). Nothing else paints.
 void ProcessPending();
+
+// Moves the timer clock forward as a running program would: before each
+// tick, and at the end, ProcessPending; the due ticks in time order (each
+// enabled timer's interval counts from its coming or its last change or
+// tick). Returns the ticks that reached an OnTimer.
+int AdvanceTimers(int64_t ms);
 
 // What the control drew at its last paint.
 const RecordingCanvas& CanvasOf(Control& c);
