@@ -126,7 +126,7 @@ TfrmDecay::TfrmDecay()
   for (ui::Button* b :
        {&btnCmdTestNoFlash, &btnCmdTestWithFlash, &btnCmdWorkNoFlash, &btnCmdWorkWithFlash, &btnCmdCalibration}) {
     b->SetBounds(4 + 105 * order, 6, 101, 25);
-    b->TabOrder = order++;
+    b->SetTabOrder(order++);
   }
   lblFlashes.SetBounds(8, 40, 200, 16);
   lblCRC.SetBounds(264, 40, 200, 16);

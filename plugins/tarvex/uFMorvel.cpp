@@ -256,7 +256,7 @@ void BuildCharts(uint8_t n) {
     chart.SetLegendVisible(false);
     chart.SetView3D(false);
     chart.SetAllowZoom(false);
-    chart.TabOrder = i + 1;
+    chart.SetTabOrder(i + 1);
     chart.Tag = i;
     chart.OnClickBackground = ChartClick;
     chart.OnClickSeries = ChartSeriesClick;

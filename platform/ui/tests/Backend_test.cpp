@@ -177,6 +177,7 @@ TEST_F(BackendSeam, EverySetterOfWhatIsShownTellsTheBackendOnce) {
       {"modal result", button, [&] { button.SetModalResult(mrOk); }},
       {"form position", f, [&] { f.SetPosition(Position::DesktopCenter); }},
       {"default monitor", f, [&] { f.SetDefaultMonitor(DefaultMonitor::Primary); }},
+      {"focus order", button, [&] { button.SetTabOrder(3); }},
       {"chart title", chart, [&] { chart.SetTitleText("З(60)"); }},
       {"chart title shown", chart, [&] { chart.SetTitleVisible(false); }},
       {"chart title frame", chart, [&] { chart.SetTitleAdjustFrame(false); }},

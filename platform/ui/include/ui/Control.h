@@ -72,7 +72,9 @@ class Control : public Component {
   TColor Color() const { return color_; }
   void SetColor(TColor c);
 
-  int TabOrder = -1;  // kept for a native backend's focus order
+  // Place in the parent's focus order; -1: none given.
+  int TabOrder() const { return tabOrder_; }
+  void SetTabOrder(int v) { Update(tabOrder_, v); }
   NotifyEvent OnResize;
 
   // Asks for a redraw: the backend paints the control later, once, however
@@ -97,6 +99,7 @@ class Control : public Component {
   bool enabled_ = true;
   bool showHint_ = false;
   bool inRealign_ = false;
+  int tabOrder_ = -1;
   std::string caption_;
   std::string hint_;
   ui::Font font_;
