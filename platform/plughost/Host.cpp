@@ -259,7 +259,7 @@ bool Host::Run(const std::string& line) {
     arg(2, len);
     PrintHex(out_, args[0], static_cast<long>(off), static_cast<long>(len));
   } else if (cmd == "tick" && arg(0, a)) {
-    std::fprintf(out_, "tick %lld: %d fired\n", a, ui::Timers::Advance(a));
+    std::fprintf(out_, "tick %lld: %d fired\n", a, ui::headless::AdvanceTimers(a));
   } else if (cmd == "timer" && args.size() == 1) {
     std::string formName, name;
     ui::Timer* t = SplitTarget(args[0], formName, name) ? ui::Timers::Find(formName, name) : nullptr;
@@ -289,6 +289,9 @@ bool Host::Run(const std::string& line) {
   } else {
     ok = false;
   }
+  // The host's message loop catches up between two lines: posted work, then
+  // the paints that are due.
+  ui::headless::ProcessPending();
   ReportCalvorCalls();
   if (!ok) std::fprintf(out_, "cannot play: %s\n", line.c_str());
   std::fflush(out_);
