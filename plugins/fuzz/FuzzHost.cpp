@@ -273,8 +273,13 @@ class Session {
   // sequence to 0, as right after load.
   void Prime() { Call(spDataCycle); }
 
+  // Between two actions the message loop runs what is pending: posted
+  // functions and the paints of what changed.
   void Play(Reader& in) {
-    for (int n = 0; n < kMaxActions && !in.AtEnd(); ++n) Step(in);
+    for (int n = 0; n < kMaxActions && !in.AtEnd(); ++n) {
+      Step(in);
+      ui::headless::ProcessPending();
+    }
   }
 
   void End() {
@@ -346,7 +351,7 @@ class Session {
       case kTimer:
         if (auto* t = Pick<ui::Timer>(Collect(Is<ui::Timer>), in.U8())) t->Fire();
         break;
-      case kTick: ui::Timers::Advance(in.U16() % kMaxTickMs); break;
+      case kTick: ui::headless::AdvanceTimers(in.U16() % kMaxTickMs); break;
       case kClick:
         if (ui::Component* c = Pick<ui::Component>(Collect(Clickable), in.U8())) ClickComponent(*c);
         break;

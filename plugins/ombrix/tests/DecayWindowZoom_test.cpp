@@ -32,6 +32,7 @@ TEST(OmbrixWindowZoom, ZoomingInWithoutEndKeepsTheCurvesNearThePlot) {
   const ui::TColor positive = form.Find<ui::LineSeries>("Series1")->SeriesColor();
   const ui::TColor negative = form.Find<ui::LineSeries>("Series2")->SeriesColor();
   int above = 0, below = 0;
+  ui::headless::ProcessPending();
   for (const auto& l : ui::headless::CanvasOf(chart).Lines()) {
     if (l.Color == positive) above += l.Y1 < 0 && l.Y2 < 0 && l.Y1 > -kFar && l.Y2 > -kFar;
     if (l.Color == negative) below += l.Y1 > 257 && l.Y2 > 257 && l.Y1 < kFar && l.Y2 < kFar;
