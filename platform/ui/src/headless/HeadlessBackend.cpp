@@ -6,6 +6,7 @@
 #include "ui/Button.h"
 #include "ui/Canvas.h"
 #include "ui/headless/Driver.h"
+#include "Announce.h"
 
 namespace ui {
 
@@ -53,8 +54,19 @@ class HeadlessBackend : public Backend {
 
 HeadlessBackend& Headless() {
   static HeadlessBackend b;
+  // A plain flag: the host may reach back into the backend while it is
+  // being offered the session.
+  static bool announced = false;
+  if (!announced) {
+    announced = true;
+    headless::AnnounceSession();
+  }
   return b;
 }
+
+// Offered when the module loads, before any widget exists, so that the host
+// answers the dialogs of a plug-in's own start.
+[[maybe_unused]] const bool kAnnouncedAtLoad = (Headless(), true);
 
 Backend* g_backend = nullptr;
 

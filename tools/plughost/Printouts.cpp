@@ -5,6 +5,7 @@
 #include <fstream>
 #include <vector>
 
+#include "Paths.h"
 #include "ui/Button.h"
 #include "ui/Chart.h"
 #include "ui/CheckBox.h"
@@ -13,7 +14,6 @@
 #include "ui/Memo.h"
 #include "ui/Menu.h"
 #include "ui/ProgressBar.h"
-#include "ui/Screen.h"
 #include "ui/StatusBar.h"
 #include "ui/StringGrid.h"
 #include "ui/Timer.h"
@@ -89,18 +89,18 @@ void PrintForm(std::FILE* out, ui::Form& form) {
   for (const auto& child : form.Components()) PrintComponent(out, *child, 1);
 }
 
-void PrintForms(std::FILE* out) {
-  std::fprintf(out, "forms: %zu\n", ui::Screen::Forms().size());
-  for (ui::Form* f : ui::Screen::Forms()) PrintForm(out, *f);
+void PrintForms(std::FILE* out, const std::vector<ui::Form*>& forms) {
+  std::fprintf(out, "forms: %zu\n", forms.size());
+  for (ui::Form* f : forms) PrintForm(out, *f);
 }
 
-void PrintFiles(std::FILE* out, const std::string& dir) {
+void PrintFiles(std::FILE* out, const std::filesystem::path& dir) {
   namespace fs = std::filesystem;
   std::vector<std::pair<std::string, std::uintmax_t>> files;
   std::error_code ec;
   for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
        it.increment(ec)) {
-    std::string rel = fs::relative(it->path(), dir, ec).generic_string();
+    std::string rel = Utf8Of(fs::relative(it->path(), dir, ec));
     if (it->is_directory(ec))
       files.emplace_back(rel + "/", 0);
     else
@@ -116,7 +116,7 @@ void PrintFiles(std::FILE* out, const std::string& dir) {
 }
 
 void PrintHex(std::FILE* out, const std::string& path, long offset, long length) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(PathOf(path), std::ios::binary);
   if (!in) {
     std::fprintf(out, "hex %s: cannot open\n", path.c_str());
     return;

@@ -1,18 +1,15 @@
 #pragma once
 // ModuleBData: an OLE Automation VARIANT holding a one-dimensional byte
-// SAFEARRAY with lower bound 0. Off Windows the two records are laid out as
-// their Windows counterparts of the same pointer size, so a host written
-// against the Windows types reads them unchanged.
+// SAFEARRAY with lower bound 0. The two records are laid out as their
+// Windows counterparts of the same pointer size, so a host written against
+// the Windows types reads them unchanged. On Windows the array is made, read
+// and freed by oleaut32 (win/ModuleBData.cpp), which keeps windows.h out of
+// this header.
 #include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
 
-#if defined(_WIN32)
-#include <oaidl.h>
-using QzSafeArray = SAFEARRAY;
-using QzVariant = VARIANT;
-#else
 struct QzSafeArrayBound {
   uint32_t cElements;
   int32_t lLbound;
@@ -45,7 +42,6 @@ struct QzVariant {
 static_assert(offsetof(QzSafeArray, pvData) == (sizeof(void*) == 8 ? 16 : 12));
 static_assert(offsetof(QzVariant, parray) == 8);
 static_assert(sizeof(QzVariant) == (sizeof(void*) == 8 ? 24 : 16));
-#endif
 
 using ModuleBData = QzVariant;
 
@@ -87,4 +83,23 @@ inline bool ReadModuleBData(const ModuleBData* v, std::vector<uint8_t>& out) {
   out.assign(p, p + a.rgsabound[0].cElements);
   return true;
 }
+#else
+// Owns one byte VARIANT for the length of a host call: SafeArrayCreateVector
+// of VT_UI1, freed with SafeArrayDestroy.
+class ModuleBDataBytes {
+ public:
+  explicit ModuleBDataBytes(const std::vector<uint8_t>& bytes);
+  ~ModuleBDataBytes();
+  ModuleBDataBytes(const ModuleBDataBytes&) = delete;
+  ModuleBDataBytes& operator=(const ModuleBDataBytes&) = delete;
+
+  ModuleBData* get() { return &variant_; }
+
+ private:
+  QzVariant variant_{};
+};
+
+// The host's side, through the SAFEARRAY functions: the bytes of a
+// ModuleBData, or nothing when it is not a one-dimensional byte array.
+bool ReadModuleBData(const ModuleBData* v, std::vector<uint8_t>& out);
 #endif

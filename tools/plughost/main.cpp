@@ -4,37 +4,42 @@
 // when every line played, 1 when some line could not be played, 2 when the
 // plug-in did not load.
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <string>
 
 #include "Host.h"
+#include "Module.h"
+#include "Paths.h"
 
 int main(int argc, char** argv) {
-  int i = 1;
-  if (i + 1 < argc && std::string(argv[i]) == "--host-dir") {
-    setenv("PLUGIN_HOST_DIR", argv[i + 1], 1);
+  plughost::PrepareOutput();
+  const std::vector<std::string> args = plughost::Arguments(argc, argv);
+  size_t i = 1;
+  if (i + 1 < args.size() && args[i] == "--host-dir") {
+    plughost::SetHostFolder(args[i + 1]);
     i += 2;
   }
-  if (i >= argc) {
+  if (i >= args.size()) {
     std::fprintf(stderr, "usage: plughost [--host-dir DIR] PLUGIN [SCRIPT]\n");
     return 2;
   }
-  plughost::Host host(argv[i], stdout);
+  plughost::Host host(args[i], stdout);
   if (!host.Load()) return 2;
   std::ifstream file;
   std::istream* in = &std::cin;
-  if (i + 1 < argc && std::string(argv[i + 1]) != "-") {
-    file.open(argv[i + 1]);
+  if (i + 1 < args.size() && args[i + 1] != "-") {
+    file.open(plughost::PathOf(args[i + 1]));
     if (!file) {
-      std::fprintf(stderr, "cannot read %s\n", argv[i + 1]);
+      std::fprintf(stderr, "cannot read %s\n", args[i + 1].c_str());
       return 2;
     }
     in = &file;
   }
   bool allPlayed = true;
-  for (std::string line; std::getline(*in, line);)
+  for (std::string line; std::getline(*in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
     if (!host.Run(line)) allPlayed = false;
+  }
   return allPlayed ? 0 : 1;
 }

@@ -5,10 +5,13 @@
 #include <cstdio>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "Module.h"
 #include "ShowParam.h"
+#include "sys/Clock.h"
 #include "ui/headless/Driver.h"
 
 namespace plughost {
@@ -27,11 +30,17 @@ class Host {
   int32_t Call(int32_t action, const std::vector<std::string>& args);
   bool Click(const std::string& target);
   bool UserInput(const std::string& cmd, const std::vector<std::string>& args);
+  // The plug-in's widgets, dialogs, settings and clock.
+  ui::headless::Session& Widgets() { return *module_.Session(); }
+  void Attach(ui::headless::Session& s);
 
   std::string path_;
   std::FILE* out_;
-  void* lib_ = nullptr;
+  PluginModule module_;
   decltype(&SHOWPARAM) showParam_ = nullptr;
+  // Set by the scenario, and again in every library loaded after.
+  std::optional<char> decimal_;
+  std::optional<sys::DateTime> clock_;
   THostState state_{};
   std::vector<uint32_t> block_;
   ui::headless::FunctionDriver driver_;

@@ -1,17 +1,16 @@
 #include "HostFunctions.h"
 
-#include <dlfcn.h>
-
 #include <cstdint>
 #include <cstring>
 #include <vector>
+
+#include "Calvor.h"
 
 namespace plughost {
 
 namespace {
 
 std::FILE* g_out = stdout;
-int g_calvorSeen = 0;
 
 void PrintSend(const char* name, ModuleBData* data) {
   std::vector<uint8_t> bytes;
@@ -44,28 +43,17 @@ void* QZ_HOSTCALL Resolve(const char* name) {
   return fn;
 }
 
+void CalvorCall(void*, uint32_t code, uint32_t zero1, uint32_t zero2) {
+  std::fprintf(g_out, "Calvor.SendParam 0x%04X %u %u\n", code, zero1, zero2);
+}
+
 }  // namespace
 
-void SetOutput(std::FILE* out) { g_out = out; }
+void SetOutput(std::FILE* out) {
+  g_out = out;
+  CalvorSetListener(&CalvorCall, nullptr);
+}
 
 THostResolver Resolver() { return &Resolve; }
-
-void ReportCalvorCalls() {
-  // Calvor is loaded only as a plug-in's dependency; find it by its name.
-  void* lib = dlopen("libCalvor.so", RTLD_NOW | RTLD_NOLOAD);
-  if (lib == nullptr) return;
-  auto count = reinterpret_cast<int (*)()>(dlsym(lib, "CalvorCallCount"));
-  auto args = reinterpret_cast<void (*)(int, uint32_t*)>(dlsym(lib, "CalvorCallArgs"));
-  if (count != nullptr && args != nullptr) {
-    int n = count();
-    if (n < g_calvorSeen) g_calvorSeen = 0;
-    for (; g_calvorSeen < n; ++g_calvorSeen) {
-      uint32_t a[3];
-      args(g_calvorSeen, a);
-      std::fprintf(g_out, "Calvor.SendParam 0x%04X %u %u\n", a[0], a[1], a[2]);
-    }
-  }
-  dlclose(lib);
-}
 
 }  // namespace plughost

@@ -1,27 +1,18 @@
 #include "Host.h"
 
-#include <dlfcn.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
 
+#include "FpuWords.h"
 #include "HostFunctions.h"
+#include "Paths.h"
 #include "Printouts.h"
-#include "sys/Clock.h"
 #include "sys/Files.h"
-#include "sys/FormatSettings.h"
 #include "sys/HostFolder.h"
-#include "ui/Button.h"
-#include "ui/CheckBox.h"
 #include "ui/Form.h"
-#include "ui/Menu.h"
-#include "ui/Screen.h"
-#include "ui/Chart.h"
-#include "ui/StringGrid.h"
-#include "ui/Timer.h"
-#include "ui/ValueListEditor.h"
+#include "ui/headless/Session.h"
 
 namespace plughost {
 
@@ -62,7 +53,11 @@ bool SplitTarget(const std::string& t, std::string& form, std::string& name) {
 
 }  // namespace
 
-Host::Host(std::string pluginPath, std::FILE* out) : path_(std::move(pluginPath)), out_(out), block_(kBlockWords, 0) {
+Host::Host(std::string pluginPath, std::FILE* out)
+    : path_(std::move(pluginPath)),
+      out_(out),
+      module_([this](ui::headless::Session& s) { Attach(s); }),
+      block_(kBlockWords, 0) {
   SetOutput(out_);
   driver_.Answer = [this](const ui::MessageRequest& r) {
     int answer = r.Buttons.empty() ? ui::mrOk : r.Buttons.front();
@@ -81,27 +76,37 @@ Host::Host(std::string pluginPath, std::FILE* out) : path_(std::move(pluginPath)
     }
     std::fprintf(out_, "modal %s \"%s\" %s\n", f.Name().c_str(), f.Caption().c_str(), plan.kind.c_str());
     if (plan.kind == "ok") {
-      ui::headless::AcceptModal(f);
+      Widgets().AcceptModal(f);
     } else if (plan.kind == "do") {
       for (const auto& l : plan.lines) Run(l);
     }
-    if (f.GetModalResult() == ui::mrNone) f.Close();
+    if (f.GetModalResult() == ui::mrNone) Widgets().CloseForm(f);
   };
-  ui::headless::SetDialogDriver(&driver_);
 }
 
 Host::~Host() {
+  if (module_.Session() != nullptr) Widgets().SetDialogDriver(nullptr);
   Unload();
-  ui::headless::SetDialogDriver(nullptr);
+}
+
+void Host::Attach(ui::headless::Session& s) {
+  s.SetDialogDriver(&driver_);
+  if (decimal_) s.SetDecimalSeparator(*decimal_);
+  if (clock_) s.SetClock(*clock_);
 }
 
 bool Host::Load() {
-  lib_ = dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (lib_ == nullptr) {
-    std::fprintf(out_, "load failed: %s\n", dlerror());
+  std::string error;
+  if (!module_.Load(path_, error)) {
+    std::fprintf(out_, "load failed: %s\n", error.c_str());
     return false;
   }
-  showParam_ = reinterpret_cast<decltype(&SHOWPARAM)>(dlsym(lib_, "SHOWPARAM"));
+  if (module_.Session() == nullptr) {
+    std::fprintf(out_, "no widget session in %s\n", path_.c_str());
+    Unload();
+    return false;
+  }
+  showParam_ = reinterpret_cast<decltype(&SHOWPARAM)>(module_.Symbol("SHOWPARAM"));
   if (showParam_ == nullptr) {
     std::fprintf(out_, "no SHOWPARAM in %s\n", path_.c_str());
     Unload();
@@ -112,8 +117,7 @@ bool Host::Load() {
 }
 
 void Host::Unload() {
-  if (lib_ != nullptr) dlclose(lib_);
-  lib_ = nullptr;
+  module_.Unload();
   showParam_ = nullptr;
 }
 
@@ -146,48 +150,39 @@ int32_t Host::Call(int32_t action, const std::vector<std::string>& args) {
 bool Host::Click(const std::string& target) {
   std::string formName, name;
   if (!SplitTarget(target, formName, name)) return false;
-  ui::Form* f = ui::Screen::FindForm(formName);
-  if (f == nullptr) return false;
-  ui::Component* c = f->FindComponent(name);
-  bool done = false;
-  if (auto* b = dynamic_cast<ui::Button*>(c)) done = b->Click();
-  else if (auto* s = dynamic_cast<ui::SpeedButton*>(c)) done = s->Click();
-  else if (auto* cb = dynamic_cast<ui::CheckBox*>(c)) done = cb->Click();
-  else if (auto* m = dynamic_cast<ui::MenuItem*>(c)) done = m->Click();
-  else return false;
-  std::fprintf(out_, "click %s%s\n", target.c_str(), done ? "" : " ignored");
+  ui::Form* f = Widgets().FindForm(formName);
+  ui::Component* c = f != nullptr ? f->FindComponent(name) : nullptr;
+  const auto taken = c != nullptr ? Widgets().Click(*c) : ui::headless::Session::Input::None;
+  if (taken == ui::headless::Session::Input::None) return false;
+  std::fprintf(out_, "click %s%s\n", target.c_str(), taken == ui::headless::Session::Input::Done ? "" : " ignored");
   return true;
 }
 
 bool Host::UserInput(const std::string& cmd, const std::vector<std::string>& args) {
   std::string formName, name;
   if (args.empty() || !SplitTarget(args[0], formName, name)) return false;
-  ui::Form* f = ui::Screen::FindForm(formName);
+  ui::Form* f = Widgets().FindForm(formName);
   ui::Component* c = f != nullptr ? f->FindComponent(name) : nullptr;
+  if (c == nullptr) return false;
   long long a = 0, b = 0;
-  auto ints = [&] { return args.size() >= 3 && ParseInt(args[1], a) && ParseInt(args[2], b); };
-  bool done = false;
-  if (auto* v = dynamic_cast<ui::ValueListEditor*>(c)) {
-    if (cmd == "select" && ints()) done = v->Select(int(a), int(b));
-    else if (cmd == "edit" && args.size() >= 2) {
-      std::string text = args[1];
-      for (size_t i = 2; i < args.size(); ++i) text += " " + args[i];
-      done = v->EditCell(text);
-    }
-    else if (cmd == "addrow") done = v->AddRowByUser() >= 0;
-    else if (cmd == "deleterow") done = v->DeleteRowByUser();
-    else return false;
-  } else if (auto* g = dynamic_cast<ui::StringGrid*>(c)) {
-    if (cmd == "select" && ints()) done = g->Select(int(a), int(b));
-    else return false;
-  } else if (auto* ch = dynamic_cast<ui::Chart*>(c)) {
-    if (cmd == "chartclick" && ints()) ch->Click(int(a), int(b));
-    else return false;
-    done = true;
-  } else {
-    return false;
+  const bool ints = args.size() >= 3 && ParseInt(args[1], a) && ParseInt(args[2], b);
+  using Input = ui::headless::Session::Input;
+  Input taken = Input::None;
+  if (cmd == "select" && ints) {
+    taken = Widgets().Select(*c, int(a), int(b));
+  } else if (cmd == "edit" && args.size() >= 2) {
+    std::string text = args[1];
+    for (size_t i = 2; i < args.size(); ++i) text += " " + args[i];
+    taken = Widgets().Edit(*c, text);
+  } else if (cmd == "addrow") {
+    taken = Widgets().AddRow(*c);
+  } else if (cmd == "deleterow") {
+    taken = Widgets().DeleteRow(*c);
+  } else if (cmd == "chartclick" && ints) {
+    taken = Widgets().ChartClick(*c, int(a), int(b));
   }
-  std::fprintf(out_, "%s %s%s\n", cmd.c_str(), args[0].c_str(), done ? "" : " refused");
+  if (taken == Input::None) return false;
+  std::fprintf(out_, "%s %s%s\n", cmd.c_str(), args[0].c_str(), taken == Input::Done ? "" : " refused");
   return true;
 }
 
@@ -235,7 +230,7 @@ bool Host::Run(const std::string& line) {
   } else if (cmd == "clearblock") {
     std::fill(block_.begin(), block_.end(), 0u);
   } else if (cmd == "blockfile" && !args.empty()) {
-    std::ifstream f(args[0], std::ios::binary);
+    std::ifstream f(PathOf(args[0]), std::ios::binary);
     long long off = 0;
     arg(1, off);
     ok = f && off >= 0 && static_cast<size_t>(off) <= block_.size() * 4;
@@ -246,25 +241,30 @@ bool Host::Run(const std::string& line) {
     for (long long i = a; i < a + n && static_cast<size_t>(i) < block_.size(); ++i)
       std::fprintf(out_, "word %lld = %u\n", i, block_[static_cast<size_t>(i)]);
   } else if (cmd == "show" && args.size() == 1 && args[0] == "forms") {
-    PrintForms(out_);
+    PrintForms(out_, Widgets().Forms());
+  } else if (cmd == "show" && args.size() == 1 && args[0] == "fpu") {
+    const FpuWords w = ReadFpuWords();
+    std::fprintf(out_, "fpu x87 0x%04X mxcsr 0x%04X\n", w.x87, w.mxcsr);
+  } else if (cmd == "fpu" && args.size() == 1 && args[0] == "unmask") {
+    UnmaskFpuExceptions();
   } else if (cmd == "show" && args.size() == 2 && args[0] == "form") {
-    ui::Form* f = ui::Screen::FindForm(args[1]);
+    ui::Form* f = Widgets().FindForm(args[1]);
     if (f != nullptr) PrintForm(out_, *f);
     else std::fprintf(out_, "no form %s\n", args[1].c_str());
   } else if (cmd == "files") {
-    PrintFiles(out_, args.empty() ? sys::NativePath(sys::HostFolder()) : args[0]);
+    PrintFiles(out_, args.empty() ? sys::NativePath(sys::HostFolder()) : PathOf(args[0]));
   } else if (cmd == "hex" && !args.empty()) {
     long long off = 0, len = 256;
     arg(1, off);
     arg(2, len);
     PrintHex(out_, args[0], static_cast<long>(off), static_cast<long>(len));
   } else if (cmd == "tick" && arg(0, a)) {
-    std::fprintf(out_, "tick %lld: %d fired\n", a, ui::Timers::Advance(a));
+    std::fprintf(out_, "tick %lld: %d fired\n", a, Widgets().AdvanceTimers(a));
   } else if (cmd == "timer" && args.size() == 1) {
     std::string formName, name;
-    ui::Timer* t = SplitTarget(args[0], formName, name) ? ui::Timers::Find(formName, name) : nullptr;
+    ui::Timer* t = SplitTarget(args[0], formName, name) ? Widgets().FindTimer(formName, name) : nullptr;
     ok = t != nullptr;
-    if (ok) std::fprintf(out_, "timer %s%s\n", args[0].c_str(), t->Fire() ? "" : " idle");
+    if (ok) std::fprintf(out_, "timer %s%s\n", args[0].c_str(), Widgets().FireTimer(*t) ? "" : " idle");
   } else if (cmd == "click" && args.size() == 1) {
     ok = Click(args[0]);
   } else if (cmd == "answer" && args.size() == 1 && ParseAnswer(args[0]) >= 0) {
@@ -275,12 +275,15 @@ bool Host::Run(const std::string& line) {
   } else if (cmd == "select" || cmd == "edit" || cmd == "addrow" || cmd == "deleterow" || cmd == "chartclick") {
     ok = UserInput(cmd, args);
   } else if (cmd == "decimal" && args.size() == 1 && args[0].size() == 1) {
-    sys::Formats().DecimalSeparator = args[0][0];
+    decimal_ = args[0][0];
+    Widgets().SetDecimalSeparator(*decimal_);
   } else if (cmd == "clock" && args.size() == 6) {
     long long v[6];
     for (size_t i = 0; i < 6 && ok; ++i) ok = arg(i, v[i]);
-    sys::DateTime t{int(v[0]), int(v[1]), int(v[2]), int(v[3]), int(v[4]), int(v[5])};
-    if (ok) sys::SetClock([t] { return t; });
+    if (ok) {
+      clock_ = sys::DateTime{int(v[0]), int(v[1]), int(v[2]), int(v[3]), int(v[4]), int(v[5])};
+      Widgets().SetClock(*clock_);
+    }
   } else if (cmd == "reload") {
     Unload();
     ok = Load();
@@ -289,7 +292,6 @@ bool Host::Run(const std::string& line) {
   } else {
     ok = false;
   }
-  ReportCalvorCalls();
   if (!ok) std::fprintf(out_, "cannot play: %s\n", line.c_str());
   std::fflush(out_);
   return ok;

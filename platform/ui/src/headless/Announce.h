@@ -1,0 +1,9 @@
+#pragma once
+// Offers this module's session to the host program, where the system needs
+// it (see ui/headless/Session.h). Runs once, when the headless backend is
+// first reached.
+namespace ui::headless {
+
+void AnnounceSession();
+
+}  // namespace ui::headless
