@@ -6,7 +6,7 @@
 namespace plughost {
 
 struct FpuWords {
-  uint16_t x87 = 0;
+  uint16_t x87 = 0;    // without the bits that read back as set
   uint32_t mxcsr = 0;  // without the exception flags
 };
 
@@ -14,6 +14,7 @@ inline FpuWords ReadFpuWords() {
   FpuWords w;
   asm volatile("fnstcw %0" : "=m"(w.x87));
   asm volatile("stmxcsr %0" : "=m"(w.mxcsr));
+  w.x87 &= 0x1F3F;
   w.mxcsr &= ~0x3Fu;
   return w;
 }

@@ -1,6 +1,8 @@
 // A small plug-in that uses what a host can see (windows, timers, dialogs,
 // message boxes, the block, the host functions), so that plughost can be
 // tested without a real tool plug-in.
+#include <cfloat>
+#include <cmath>
 #include <memory>
 
 #include "DataBlock.h"
@@ -36,6 +38,19 @@ void Open(const TShowParamRecord& rec) {
   g_form->Show();
 }
 
+// Arithmetic that raises the invalid, division-by-zero and overflow
+// exceptions where they are unmasked: 1 in each word when it gave the IEEE
+// result instead.
+void UnsafeArithmetic(void* block) {
+  volatile double zero = 0.0, big = DBL_MAX, ten = 10.0;
+  const double logOfZero = std::log10(zero);
+  const double overflow = big * ten;
+  const double notANumber = zero / zero;
+  SetBlockWord(block, 4, std::isinf(logOfZero) && logOfZero < 0 ? 1u : 0u);
+  SetBlockWord(block, 5, std::isinf(overflow) ? 1u : 0u);
+  SetBlockWord(block, 6, std::isnan(notANumber) ? 1u : 0u);
+}
+
 int RunDialog() {
   ui::Form dlg("dlgProbe");
   dlg.SetCaption("Шапка");
@@ -62,6 +77,9 @@ extern "C" QZ_EXPORT int32_t QZ_STDCALL SHOWPARAM(void* HostState, void* DataBlo
         if (DataBlock != nullptr)
           SetBlockWord(DataBlock, 2, static_cast<uint32_t>(ui::MessageDlg("Дальше?", ui::MsgType::Confirmation,
                                                                           {ui::mrYes, ui::mrNo})));
+        break;
+      case spComputeAlt:
+        if (DataBlock != nullptr) UnsafeArithmetic(DataBlock);
         break;
       case spDataCycle:
         if (HostState != nullptr && DataBlock != nullptr)

@@ -36,7 +36,7 @@ std::string FromConsole(const std::string& bytes) {
   std::string text = plat::WideToUtf8(wide);
   std::string lf;
   for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n') ADD_FAILURE() << "a line ends in LF alone: " << text;
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) ADD_FAILURE() << "a line ends in LF alone: " << text;
     if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
     lf += text[i];
   }
