@@ -9,6 +9,7 @@
 #   RESOLVED           names the image passes to the host's resolver with
 #                      the name in EAX (32-bit images)
 cmake_minimum_required(VERSION 3.20)  # script mode: today's policies
+set(ENV{LC_ALL} C)  # objdump's own words, untranslated
 set(windows_dlls kernel32.dll user32.dll gdi32.dll advapi32.dll shell32.dll ole32.dll oleaut32.dll msvcrt.dll
                  comctl32.dll comdlg32.dll)
 
