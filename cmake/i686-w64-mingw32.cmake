@@ -1,23 +1,4 @@
-# Windows build (i686) with Debian's mingw-w64 cross compilers, posix
-# thread model (the win32 one has no std::thread or std::mutex). Test
-# programs run under wine; a fresh prefix and one wine server per test run
-# are scripts/test_windows' business.
-set(CMAKE_SYSTEM_NAME Windows)
+# 32-bit Windows (what ships: the recording host is a 32-bit program).
 set(CMAKE_SYSTEM_PROCESSOR i686)
-
 set(QZ_CROSS_TRIPLE i686-w64-mingw32)
-set(CMAKE_C_COMPILER ${QZ_CROSS_TRIPLE}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${QZ_CROSS_TRIPLE}-g++-posix)
-set(CMAKE_RC_COMPILER ${QZ_CROSS_TRIPLE}-windres)
-
-# Libraries, headers and packages of the target only; programs of the host.
-set(CMAKE_FIND_ROOT_PATH /usr/${QZ_CROSS_TRIPLE})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-find_program(QZ_WINE wine NO_CMAKE_FIND_ROOT_PATH)
-if(QZ_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${QZ_WINE})
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64.cmake)

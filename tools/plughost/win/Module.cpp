@@ -3,8 +3,6 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
-// after windows.h, which it needs
-#include <shellapi.h>
 
 #include <cstdio>
 
@@ -52,14 +50,7 @@ void* PluginModule::Symbol(const char* name) const {
   return handle_ != nullptr ? reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle_), name)) : nullptr;
 }
 
-std::vector<std::string> Arguments(int, char**) {
-  std::vector<std::string> args;
-  int n = 0;
-  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &n);
-  for (int i = 0; i < n; ++i) args.push_back(plat::WideToUtf8(wide[i]));
-  LocalFree(wide);
-  return args;
-}
+std::vector<std::string> Arguments(int, char**) { return plat::CommandLineArguments(); }
 
 // Line ends as written: a text-mode stdout would turn each into CR LF.
 void PrepareOutput() { _setmode(_fileno(stdout), _O_BINARY); }

@@ -1,8 +1,6 @@
 #include "program.h"
 
 #include <windows.h>
-// after windows.h, which it needs
-#include <shellapi.h>
 
 #include <cstdio>
 
@@ -23,14 +21,7 @@ std::string ProgramPath(const char* argv0) {
   }
 }
 
-std::vector<std::string> Arguments(int, char**) {
-  std::vector<std::string> args;
-  int n = 0;
-  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &n);
-  for (int i = 0; i < n; ++i) args.push_back(plat::WideToUtf8(wide[i]));
-  LocalFree(wide);
-  return args;
-}
+std::vector<std::string> Arguments(int, char**) { return plat::CommandLineArguments(); }
 
 std::filesystem::path FilePath(const std::string& utf8) { return plat::Utf8ToWide(utf8); }
 
