@@ -7,6 +7,7 @@
 // this header.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -45,22 +46,37 @@ static_assert(sizeof(QzVariant) == (sizeof(void*) == 8 ? 24 : 16));
 
 using ModuleBData = QzVariant;
 
+inline constexpr uint16_t kVtUi1 = 0x0011;           // VT_UI1
 inline constexpr uint16_t kVtArrayOfBytes = 0x2011;  // VT_ARRAY | VT_UI1
+inline constexpr uint16_t kFadfHaveVartype = 0x0080;
 
 #if !defined(_WIN32)
+// With FADF_HAVEVARTYPE the element type sits in the four bytes just before
+// the descriptor, as the OLE allocator lays it out; false without the flag.
+inline bool SafeArrayVartype(const QzSafeArray& a, uint16_t& vt) {
+  if ((a.fFeatures & kFadfHaveVartype) == 0) return false;
+  uint32_t stored;
+  std::memcpy(&stored, reinterpret_cast<const unsigned char*>(&a) - sizeof stored, sizeof stored);
+  vt = static_cast<uint16_t>(stored);
+  return true;
+}
+
 // Owns one byte VARIANT for the length of a host call.
 class ModuleBDataBytes {
  public:
   explicit ModuleBDataBytes(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {
-    array_.cDims = 1;
-    array_.fFeatures = 0x0080;  // FADF_HAVEVARTYPE
-    array_.cbElements = 1;
-    array_.cLocks = 0;
-    array_.pvData = bytes_.data();
-    array_.rgsabound[0].cElements = static_cast<uint32_t>(bytes_.size());
-    array_.rgsabound[0].lLbound = 0;
+    QzSafeArray& a = typed_.array;
+    const uint32_t vt = kVtUi1;
+    std::memcpy(typed_.prefix + sizeof typed_.prefix - sizeof vt, &vt, sizeof vt);
+    a.cDims = 1;
+    a.fFeatures = kFadfHaveVartype;
+    a.cbElements = 1;
+    a.cLocks = 0;
+    a.pvData = bytes_.data();
+    a.rgsabound[0].cElements = static_cast<uint32_t>(bytes_.size());
+    a.rgsabound[0].lLbound = 0;
     variant_.vt = kVtArrayOfBytes;
-    variant_.parray = &array_;
+    variant_.parray = &a;
   }
   ModuleBDataBytes(const ModuleBDataBytes&) = delete;
   ModuleBDataBytes& operator=(const ModuleBDataBytes&) = delete;
@@ -68,17 +84,26 @@ class ModuleBDataBytes {
   ModuleBData* get() { return &variant_; }
 
  private:
+  // The descriptor with room for its element type in front of it.
+  struct TypedArray {
+    unsigned char prefix[alignof(QzSafeArray)] = {};
+    QzSafeArray array{};
+  };
+  static_assert(offsetof(TypedArray, array) == sizeof(TypedArray::prefix));
+  static_assert(sizeof(TypedArray::prefix) >= sizeof(uint32_t));
+
   std::vector<uint8_t> bytes_;
-  QzSafeArray array_{};
+  TypedArray typed_;
   QzVariant variant_{};
 };
 
 // The host's side: the bytes of a ModuleBData, or nothing when it is not a
-// one-dimensional byte array.
+// one-dimensional byte array (an element type stored with it included).
 inline bool ReadModuleBData(const ModuleBData* v, std::vector<uint8_t>& out) {
   if (v == nullptr || v->vt != kVtArrayOfBytes || v->parray == nullptr) return false;
   const QzSafeArray& a = *v->parray;
   if (a.cDims != 1 || a.cbElements != 1 || (a.pvData == nullptr && a.rgsabound[0].cElements != 0)) return false;
+  if (uint16_t vt; SafeArrayVartype(a, vt) && vt != kVtUi1) return false;
   const auto* p = static_cast<const uint8_t*>(a.pvData);
   out.assign(p, p + a.rgsabound[0].cElements);
   return true;

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-TSpectr_frm* Spectr_frm = nullptr;
+OwnedWindow<TSpectr_frm> Spectr_frm;
 int32_t ParamMode = 0;
 int32_t CursorChannel = -1;
 bool AutoscaleDone = false;
@@ -15,15 +15,6 @@ TDecayPacket PacketCopy;
 std::array<unsigned char, 128> StateCopy{};
 
 namespace {
-
-// A host that unloads the library without spClose must not keep a window
-// whose code is gone.
-struct FreeWindowAtUnload {
-  ~FreeWindowAtUnload() {
-    delete Spectr_frm;
-    Spectr_frm = nullptr;
-  }
-} freeWindowAtUnload;
 
 void BoldLabel(ui::Label& label, int left, int top, const std::string& caption = {}) {
   label.SetLeft(left);

@@ -10,9 +10,10 @@ namespace ui {
 
 namespace {
 
+// Never destroyed, as the backend: forms may be freed during process exit.
 std::vector<Form*>& LiveForms() {
-  static std::vector<Form*> forms;
-  return forms;
+  static auto* forms = new std::vector<Form*>;
+  return *forms;
 }
 
 int& TopZOrder() {

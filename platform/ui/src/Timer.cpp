@@ -9,9 +9,10 @@ namespace ui {
 
 namespace {
 
+// Never destroyed, as the backend: timers may be freed during process exit.
 std::vector<Timer*>& LiveTimers() {
-  static std::vector<Timer*> timers;
-  return timers;
+  static auto* timers = new std::vector<Timer*>;
+  return *timers;
 }
 
 int64_t& Clock() {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "CalvorRecorder.h"
-#include "PluginLibrary.h"
+#include "PluginHost.h"
 #include "sys/FormatSettings.h"
 #include "ui/Button.h"
 #include "ui/Chart.h"
@@ -47,19 +47,16 @@ struct Frame {
   }
 };
 
-class DecayWindow : public ::testing::Test {
+class DecayWindow : public PluginHostTest {
  protected:
   void SetUp() override {
-    ui::headless::SetDialogDriver(&driver);
     sys::Formats().DecimalSeparator = ',';
-    HostFolderOverride host(tmp.path());
     lib = std::make_unique<PluginLibrary>(PLUGIN_PATH);
     Open();
   }
   void TearDown() override {
     lib->Call(spClose);
     EXPECT_TRUE(lib->Unload());
-    ui::headless::SetDialogDriver(nullptr);
   }
 
   void Open() {
@@ -100,8 +97,6 @@ class DecayWindow : public ::testing::Test {
   void Tick() { ASSERT_EQ(ui::Timers::Advance(3000), 1); }
   double LeftMax(int n) { return Chart(n).LeftAxis().Maximum(); }
 
-  TempDir tmp;
-  ui::headless::FunctionDriver driver;
   std::unique_ptr<PluginLibrary> lib;
   ui::Form* form = nullptr;
   HostBlock block;
@@ -255,8 +250,12 @@ TEST_F(DecayWindow, LogModeLabelsTheLeftAxisWithPowersOfTen) {
     const char* linear;  // the chart's own text
   };
   const Case cases[] = {
-      {0, "1,0", "0"},        {2, "100,0", "2"},       {5, "1000000,0", "5"},
-      {-1, "0.0", "-1"},  // written as it stands, whatever the separator      {0.5, "3,2", "0,5"},     {4.99, "97723,7", "4,99"},
+      {0, "1,0", "0"},
+      {2, "100,0", "2"},
+      {5, "1000000,0", "5"},
+      {-1, "0.0", "-1"},  // written as it stands, whatever the separator
+      {0.5, "3,2", "0,5"},
+      {4.99, "97723,7", "4,99"},
   };
   for (const Case& c : cases) EXPECT_EQ(Chart(1).LeftAxis().LabelText(c.value), c.linear) << c.value;
   Get<ui::CheckBox>("cbChart1Log").Click();

@@ -66,8 +66,7 @@ TEST(TarvexEntry, ResolverIsAskedForBothNamesAtEveryOpen) {
 }
 
 TEST(TarvexEntry, UnloadWithoutCloseFreesTheWindow) {
-  TempDir dir;
-  HostFolderOverride folder(dir.path());
+  PluginHost host;
   PluginLibrary lib(PLUGIN_PATH);
   lib.Call(spOpen);
   ASSERT_EQ(Forms(), 1u);
@@ -146,18 +145,26 @@ TEST(TarvexEntry, OpeningReadsTheCommandWordWithoutItsModeByte) {
   }
 }
 
-// A read-only settings file: the opening still works with the word read.
-TEST(TarvexEntry, UnwritableSettingsFileDoesNotStopTheOpening) {
+// A read-only settings file (no write permission at all, so refused also
+// to root): the window works with the word read, and the file keeps its
+// bytes through the opening and the close.
+TEST(TarvexEntry, ReadOnlySettingsFileIsLeftAsItIs) {
   TarvexHost host;
-  host.WriteIni("[work]\r\nF20=12456\r\n");
-  std::filesystem::permissions(host.Ini(), std::filesystem::perms::owner_read);
+  const std::string ini = "[work]\r\nF20=12456\r\n";
+  host.WriteIni(ini);
+  namespace fs = std::filesystem;
+  const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  fs::permissions(host.Ini(), readOnly);
   host.Open();
   EXPECT_NE(TarvexHost::Window(), nullptr);
+  EXPECT_EQ(ReadText(host.Ini()), ini);
   GateBlock b;
   host.Feed(b);
   ASSERT_EQ(SentWords().size(), 1u);
   EXPECT_EQ(SentWords()[0], Word(true, 0x3000));
-  std::filesystem::permissions(host.Ini(), std::filesystem::perms::owner_all);
+  host.Close();
+  EXPECT_EQ(ReadText(host.Ini()), ini);
+  EXPECT_EQ(fs::status(host.Ini()).permissions(), readOnly);
 }
 
 // Blocks are taken only with a new sequence word, and only while the window

@@ -127,6 +127,8 @@ TEST_F(TessorTest, MenuChoiceRegistersThatSection) {
       {"empty answer lines are skipped", 3, "\n\n   \n\t2\n\n", 2},
       {"rest of the answer line dropped", 3, "0 and more words\n\n", 0},
       {"explicit plus sign", 3, "+1\n\n", 1},
+      {"a small value in nineteen digits", 3, "0000000000000000001\n\n", 1},
+      {"a small value in sixty digits", 3, std::string(59, '0') + "2\n\n", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -153,6 +155,8 @@ TEST_F(TessorTest, RefusedAnswerWritesNothing) {
       {"number of sections", 15, "15\n\n"},
       {"digits with a tail", 3, "1x\n\n"},
       {"huge number", 3, "99999999999999999999999\n\n"},
+      {"one past the largest integer", 3, "9223372036854775808\n\n"},
+      {"the largest integer", 3, "9223372036854775807\n\n"},
       {"no answer before the input ends", 3, "\n\n"},
   };
   for (const Case& c : cases) {

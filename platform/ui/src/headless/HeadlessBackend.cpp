@@ -52,8 +52,10 @@ class HeadlessBackend : public Backend {
   std::map<const Component*, std::unique_ptr<RecordingCanvas>> canvases_;
 };
 
+// Never destroyed: a plug-in that is still loaded when the process ends
+// frees its window after the static objects of this library are gone.
 HeadlessBackend& Headless() {
-  static HeadlessBackend b;
+  static auto* b = new HeadlessBackend;
   // A plain flag: the host may reach back into the backend while it is
   // being offered the session.
   static bool announced = false;
@@ -61,7 +63,7 @@ HeadlessBackend& Headless() {
     announced = true;
     headless::AnnounceSession();
   }
-  return b;
+  return *b;
 }
 
 // Offered when the module loads, before any widget exists, so that the host
