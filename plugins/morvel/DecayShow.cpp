@@ -20,11 +20,11 @@ double LeftAxisCap(bool logMode) { return logMode ? SafeLog10(100000) : 100000.0
 
 void SetUpChart(ui::Chart& chart, ui::LineSeries& series) {
   chart.SetAlign(ui::Align::Client);
-  chart.Title.Visible = false;
-  chart.Legend.Visible = false;
-  chart.View3D = false;
-  chart.BackWallColor = ui::clWhite;
-  chart.BackWallTransparent = true;
+  chart.SetTitleVisible(false);
+  chart.SetLegendVisible(false);
+  chart.SetView3D(false);
+  chart.SetBackWallColor(ui::clWhite);
+  chart.SetBackWallTransparent(true);
   chart.LeftAxis().SetMinMax(-1, 681);
   chart.LeftAxis().SetLabelsFormat("##0.##");
   chart.LeftAxis().SetLabelsSize(50);
@@ -126,7 +126,7 @@ TfrmDecay::TfrmDecay()
   for (ui::Button* b :
        {&btnCmdTestNoFlash, &btnCmdTestWithFlash, &btnCmdWorkNoFlash, &btnCmdWorkWithFlash, &btnCmdCalibration}) {
     b->SetBounds(4 + 105 * order, 6, 101, 25);
-    b->TabOrder = order++;
+    b->SetTabOrder(order++);
   }
   lblFlashes.SetBounds(8, 40, 200, 16);
   lblCRC.SetBounds(264, 40, 200, 16);

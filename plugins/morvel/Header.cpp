@@ -63,7 +63,7 @@ TfrmHeader::TfrmHeader()
       std::string(kFileNameRow) + "=Data1",
       std::string(kFullNameRow) + "=Измерения1\\Data1.lab",
   });
-  vleHeader.TabOrder = 0;
+  vleHeader.SetTabOrder(0);
   vleHeader.OnValidate = [this](ui::Component& s, int c, int r, const std::string& k, const std::string& v) {
     vleHeaderValidate(s, c, r, k, v);
   };
@@ -71,7 +71,7 @@ TfrmHeader::TfrmHeader()
 
   btnOK.SetBounds(0, 160, 32, 18);
   btnOK.SetModalResult(ui::mrOk);
-  btnOK.TabOrder = 1;
+  btnOK.SetTabOrder(1);
   btnOK.OnClick = [this](ui::Component& s) { btnOKClick(s); };
 
   lblWarning.SetLeft(56);

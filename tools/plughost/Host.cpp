@@ -292,6 +292,9 @@ bool Host::Run(const std::string& line) {
   } else {
     ok = false;
   }
+  // The host's message loop catches up between two lines: posted work, then
+  // the paints that are due.
+  if (module_.Session() != nullptr) Widgets().ProcessPending();
   if (!ok) std::fprintf(out_, "cannot play: %s\n", line.c_str());
   std::fflush(out_);
   return ok;

@@ -44,7 +44,7 @@ TEST(PluginHost, SetsUpAHostAndPutsEverythingBack) {
   EXPECT_NE(sys::Now().Year, 1999) << "the system clock again";
   EXPECT_EQ(HostFolderVariable(), "/outside");
   // No driver: the message goes to standard error and takes its first button.
-  EXPECT_EQ(ui::MessageBox("after", "", {ui::mrCancel, ui::mrOk}), ui::mrCancel);
+  EXPECT_EQ(ui::ShowMessageBox("after", "", {ui::mrCancel, ui::mrOk}), ui::mrCancel);
 
   sys::Formats() = sys::FormatSettings{};
   unsetenv("PLUGIN_HOST_DIR");

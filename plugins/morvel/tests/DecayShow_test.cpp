@@ -94,7 +94,7 @@ class DecayWindow : public PluginHostTest {
     Feed(depth, f);
     started = true;
   }
-  void Tick() { ASSERT_EQ(ui::Timers::Advance(3000), 1); }
+  void Tick() { ASSERT_EQ(ui::headless::AdvanceTimers(3000), 1); }
   double LeftMax(int n) { return Chart(n).LeftAxis().Maximum(); }
 
   std::unique_ptr<PluginLibrary> lib;
@@ -164,9 +164,9 @@ TEST_F(DecayWindow, TheTimerShowsTheLastClosedIntervalNormalisedToSixteenFrames)
     Frame f;
     f.base1 = c.base1;
     CloseIntervalOf(c.frames, f);
-    ASSERT_EQ(ui::Timers::Advance(2999), 0);
+    ASSERT_EQ(ui::headless::AdvanceTimers(2999), 0);
     EXPECT_EQ(Series(1).YValue(5), shown) << "drawn before the tick";
-    ASSERT_EQ(ui::Timers::Advance(1), 1);
+    ASSERT_EQ(ui::headless::AdvanceTimers(1), 1);
     // Sum of n frames times 16 / n: sixteen frames' worth, whatever n is.
     for (int i = 0; i < 60; ++i) EXPECT_NEAR(Series(1).YValue(i), 16.0 * (c.base1 + i), 1e-9) << i;
     shown = Series(1).YValue(5);

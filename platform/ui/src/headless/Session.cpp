@@ -25,7 +25,8 @@ class LocalSession final : public Session {
   Timer* FindTimer(const std::string& formName, const std::string& timerName) override {
     return Timers::Find(formName, timerName);
   }
-  int AdvanceTimers(int64_t ms) override { return Timers::Advance(ms); }
+  int AdvanceTimers(int64_t ms) override { return headless::AdvanceTimers(ms); }
+  void ProcessPending() override { headless::ProcessPending(); }
   bool FireTimer(Timer& timer) override { return timer.Fire(); }
 
   Input Click(Component& c) override {

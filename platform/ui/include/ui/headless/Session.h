@@ -31,8 +31,10 @@ class Session {
   virtual const std::vector<Form*>& Forms() = 0;
   virtual Form* FindForm(const std::string& name) = 0;
   virtual Timer* FindTimer(const std::string& formName, const std::string& timerName) = 0;
-  // Moves the timer clock forward; returns the ticks fired.
+  // Moves the timer clock forward; returns the ticks fired (see Driver.h).
   virtual int AdvanceTimers(int64_t ms) = 0;
+  // The message loop catching up: posted work, then due paints.
+  virtual void ProcessPending() = 0;
   virtual bool FireTimer(Timer& timer) = 0;
 
   // Buttons, speed buttons, check boxes and menu items.
