@@ -14,11 +14,15 @@ function(qz_check_image target)
   set_tests_properties(${target}_windows_image PROPERTIES LABELS images)
 endfunction()
 
-qz_check_image(Morvel EXPORTS SHOWPARAM STDCALL SHOWPARAM@20=0x14 IMPORTS Calvor.dll!SendParam)
-qz_check_image(Tarvex EXPORTS SHOWPARAM STDCALL SHOWPARAM@20=0x14
-               RESOLVED Hx_SendModuleBData Hx_SendModuleBData_Thread)
-qz_check_image(Ombrix EXPORTS SHOWPARAM STDCALL SHOWPARAM@20=0x14)
-qz_check_image(Dorra EXPORTS SHOWPARAM STDCALL SHOWPARAM@20=0x14)
+# Both builds of each plug-in: the shipped one (native widgets) and the one
+# the scenario tests load (headless widgets).
+foreach(backend native headless)
+  qz_check_image(Morvel_${backend} EXPORTS SHOWPARAM STDCALL SHOWPARAM@20=0x14 IMPORTS Calvor.dll!SendParam)
+  qz_check_image(Tarvex_${backend} EXPORTS SHOWPARAM STDCALL SHOWPARAM@20=0x14
+                 RESOLVED Hx_SendModuleBData Hx_SendModuleBData_Thread)
+  qz_check_image(Ombrix_${backend} EXPORTS SHOWPARAM STDCALL SHOWPARAM@20=0x14)
+  qz_check_image(Dorra_${backend} EXPORTS SHOWPARAM STDCALL SHOWPARAM@20=0x14)
+endforeach()
 qz_check_image(Calvor_library EXPORTS CalvorSetListener SendParam STDCALL SendParam@12=0xc)
 qz_check_image(Tessor)
 qz_check_image(plughost EXPORTS QzHeadlessAttach IMPORTS Calvor.dll!CalvorSetListener)

@@ -2,12 +2,12 @@
 // The part of SHOWPARAM every plug-in shares: a missing control record gives
 // 0 and does nothing, anything else runs the handler and gives -1. No
 // exception may travel into the host, neither a C++ one nor a
-// floating-point one (HostFpuState.h).
+// floating-point one (sys/HostFpuState.h).
 #include <cstdint>
 #include <cstdio>
 #include <exception>
 
-#include "HostFpuState.h"
+#include "sys/HostFpuState.h"
 #include "ShowParam.h"
 
 template <class Handler>
