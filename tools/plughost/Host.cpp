@@ -51,6 +51,15 @@ bool SplitTarget(const std::string& t, std::string& form, std::string& name) {
   return true;
 }
 
+// Lines played through the headless session.
+bool IsSessionLine(const std::string& cmd) {
+  static const char* const kLines[] = {"show", "tick",      "timer",      "click",   "select", "edit",
+                                       "addrow", "deleterow", "chartclick", "decimal", "clock"};
+  for (const char* l : kLines)
+    if (cmd == l) return true;
+  return false;
+}
+
 }  // namespace
 
 Host::Host(std::string pluginPath, std::FILE* out)
@@ -61,18 +70,18 @@ Host::Host(std::string pluginPath, std::FILE* out)
   SetOutput(out_);
   driver_.Answer = [this](const ui::MessageRequest& r) {
     int answer = r.Buttons.empty() ? ui::mrOk : r.Buttons.front();
-    if (!answers_.empty()) {
-      answer = answers_.front();
-      answers_.pop_front();
+    if (!plans_.answers.empty()) {
+      answer = plans_.answers.front().result;
+      plans_.answers.pop_front();
     }
     std::fprintf(out_, "message \"%s\" -> %d\n", r.Text.c_str(), answer);
     return answer;
   };
   driver_.Modal = [this](ui::Form& f) {
     ModalPlan plan{"ok", {}};
-    if (!modalPlans_.empty()) {
-      plan = modalPlans_.front();
-      modalPlans_.pop_front();
+    if (!plans_.modals.empty()) {
+      plan = plans_.modals.front();
+      plans_.modals.pop_front();
     }
     std::fprintf(out_, "modal %s \"%s\" %s\n", f.Name().c_str(), f.Caption().c_str(), plan.kind.c_str());
     if (plan.kind == "ok") {
@@ -101,7 +110,10 @@ bool Host::Load() {
     std::fprintf(out_, "load failed: %s\n", error.c_str());
     return false;
   }
-  if (module_.Session() == nullptr) {
+  // A plug-in with real windows is played on them.
+  if (module_.Session() == nullptr && native_ == nullptr)
+    native_ = MakeNativeDriver(out_, plans_, [this](const std::string& l) { return Play(l); });
+  if (module_.Session() == nullptr && native_ == nullptr) {
     std::fprintf(out_, "no widget session in %s\n", path_.c_str());
     Unload();
     return false;
@@ -186,7 +198,52 @@ bool Host::UserInput(const std::string& cmd, const std::vector<std::string>& arg
   return true;
 }
 
+bool Host::SessionLine(const std::string& cmd, std::vector<std::string>& args) {
+  auto arg = [&](size_t i, long long& v) { return i < args.size() && ParseInt(args[i], v); };
+  long long a = 0;
+  bool ok = true;
+  if (cmd == "show" && args.size() == 1 && args[0] == "forms") {
+    PrintForms(out_, Widgets().Forms());
+  } else if (cmd == "show" && args.size() == 2 && args[0] == "form") {
+    ui::Form* f = Widgets().FindForm(args[1]);
+    if (f != nullptr) PrintForm(out_, *f);
+    else std::fprintf(out_, "no form %s\n", args[1].c_str());
+  } else if (cmd == "tick" && arg(0, a)) {
+    std::fprintf(out_, "tick %lld: %d fired\n", a, Widgets().AdvanceTimers(a));
+  } else if (cmd == "timer" && args.size() == 1) {
+    std::string formName, name;
+    ui::Timer* t = SplitTarget(args[0], formName, name) ? Widgets().FindTimer(formName, name) : nullptr;
+    ok = t != nullptr;
+    if (ok) std::fprintf(out_, "timer %s%s\n", args[0].c_str(), Widgets().FireTimer(*t) ? "" : " idle");
+  } else if (cmd == "click" && args.size() == 1) {
+    ok = Click(args[0]);
+  } else if (cmd == "select" || cmd == "edit" || cmd == "addrow" || cmd == "deleterow" || cmd == "chartclick") {
+    ok = UserInput(cmd, args);
+  } else if (cmd == "decimal" && args.size() == 1 && args[0].size() == 1) {
+    decimal_ = args[0][0];
+    Widgets().SetDecimalSeparator(*decimal_);
+  } else if (cmd == "clock" && args.size() == 6) {
+    long long v[6];
+    for (size_t i = 0; i < 6 && ok; ++i) ok = arg(i, v[i]);
+    if (ok) {
+      clock_ = sys::DateTime{int(v[0]), int(v[1]), int(v[2]), int(v[3]), int(v[4]), int(v[5])};
+      Widgets().SetClock(*clock_);
+    }
+  } else {
+    ok = false;
+  }
+  return ok;
+}
+
 bool Host::Run(const std::string& line) {
+  if (native_ == nullptr || collecting_ != nullptr) return Play(line);
+  native_->BeginLine();
+  const bool ok = Play(line);
+  native_->EndLine();
+  return ok;
+}
+
+bool Host::Play(const std::string& line) {
   if (collecting_ != nullptr) {
     std::istringstream in(line);
     std::string first;
@@ -240,17 +297,11 @@ bool Host::Run(const std::string& line) {
     arg(2, n);
     for (long long i = a; i < a + n && static_cast<size_t>(i) < block_.size(); ++i)
       std::fprintf(out_, "word %lld = %u\n", i, block_[static_cast<size_t>(i)]);
-  } else if (cmd == "show" && args.size() == 1 && args[0] == "forms") {
-    PrintForms(out_, Widgets().Forms());
   } else if (cmd == "show" && args.size() == 1 && args[0] == "fpu") {
     const FpuWords w = ReadFpuWords();
     std::fprintf(out_, "fpu x87 0x%04X mxcsr 0x%04X\n", w.x87, w.mxcsr);
   } else if (cmd == "fpu" && args.size() == 1 && args[0] == "unmask") {
     UnmaskFpuExceptions();
-  } else if (cmd == "show" && args.size() == 2 && args[0] == "form") {
-    ui::Form* f = Widgets().FindForm(args[1]);
-    if (f != nullptr) PrintForm(out_, *f);
-    else std::fprintf(out_, "no form %s\n", args[1].c_str());
   } else if (cmd == "files") {
     PrintFiles(out_, args.empty() ? sys::NativePath(sys::HostFolder()) : PathOf(args[0]));
   } else if (cmd == "hex" && !args.empty()) {
@@ -258,32 +309,15 @@ bool Host::Run(const std::string& line) {
     arg(1, off);
     arg(2, len);
     PrintHex(out_, args[0], static_cast<long>(off), static_cast<long>(len));
-  } else if (cmd == "tick" && arg(0, a)) {
-    std::fprintf(out_, "tick %lld: %d fired\n", a, Widgets().AdvanceTimers(a));
-  } else if (cmd == "timer" && args.size() == 1) {
-    std::string formName, name;
-    ui::Timer* t = SplitTarget(args[0], formName, name) ? Widgets().FindTimer(formName, name) : nullptr;
-    ok = t != nullptr;
-    if (ok) std::fprintf(out_, "timer %s%s\n", args[0].c_str(), Widgets().FireTimer(*t) ? "" : " idle");
-  } else if (cmd == "click" && args.size() == 1) {
-    ok = Click(args[0]);
-  } else if (cmd == "answer" && args.size() == 1 && ParseAnswer(args[0]) >= 0) {
-    answers_.push_back(ParseAnswer(args[0]));
+  } else if (cmd == "answer" && !args.empty() && ParseAnswer(args[0]) >= 0 &&
+             (args.size() == 1 || (native_ != nullptr && args.size() == 3 && args[1] == "shot"))) {
+    plans_.answers.push_back({ParseAnswer(args[0]), args.size() == 3 ? args[2] : std::string()});
   } else if (cmd == "modal" && args.size() == 1 && (args[0] == "ok" || args[0] == "cancel" || args[0] == "do")) {
-    modalPlans_.push_back({args[0], {}});
-    if (args[0] == "do") collecting_ = &modalPlans_.back();
-  } else if (cmd == "select" || cmd == "edit" || cmd == "addrow" || cmd == "deleterow" || cmd == "chartclick") {
-    ok = UserInput(cmd, args);
-  } else if (cmd == "decimal" && args.size() == 1 && args[0].size() == 1) {
-    decimal_ = args[0][0];
-    Widgets().SetDecimalSeparator(*decimal_);
-  } else if (cmd == "clock" && args.size() == 6) {
-    long long v[6];
-    for (size_t i = 0; i < 6 && ok; ++i) ok = arg(i, v[i]);
-    if (ok) {
-      clock_ = sys::DateTime{int(v[0]), int(v[1]), int(v[2]), int(v[3]), int(v[4]), int(v[5])};
-      Widgets().SetClock(*clock_);
-    }
+    plans_.modals.push_back({args[0], {}});
+    if (args[0] == "do") collecting_ = &plans_.modals.back();
+  } else if (native_ != nullptr && native_->Run(cmd, args, ok)) {
+  } else if (IsSessionLine(cmd)) {
+    ok = module_.Session() != nullptr && SessionLine(cmd, args);
   } else if (cmd == "reload") {
     Unload();
     ok = Load();
@@ -294,7 +328,10 @@ bool Host::Run(const std::string& line) {
   }
   // The host's message loop catches up between two lines: posted work, then
   // the paints that are due.
-  if (module_.Session() != nullptr) Widgets().ProcessPending();
+  if (native_ != nullptr)
+    native_->CatchUp();
+  else if (module_.Session() != nullptr)
+    Widgets().ProcessPending();
   if (!ok) std::fprintf(out_, "cannot play: %s\n", line.c_str());
   std::fflush(out_);
   return ok;

@@ -11,6 +11,7 @@
 
 #include "Module.h"
 #include "ShowParam.h"
+#include "WindowDriver.h"
 #include "sys/Clock.h"
 #include "ui/headless/Driver.h"
 
@@ -30,6 +31,9 @@ class Host {
   int32_t Call(int32_t action, const std::vector<std::string>& args);
   bool Click(const std::string& target);
   bool UserInput(const std::string& cmd, const std::vector<std::string>& args);
+  // A line for the headless session (or, natively, one it cannot play).
+  bool SessionLine(const std::string& cmd, std::vector<std::string>& args);
+  bool Play(const std::string& line);
   // The plug-in's widgets, dialogs, settings and clock.
   ui::headless::Session& Widgets() { return *module_.Session(); }
   void Attach(ui::headless::Session& s);
@@ -44,14 +48,10 @@ class Host {
   THostState state_{};
   std::vector<uint32_t> block_;
   ui::headless::FunctionDriver driver_;
-  std::deque<int> answers_;
-  // How the coming modal runs end: "ok", "cancel", or lines to play inside.
-  struct ModalPlan {
-    std::string kind;
-    std::vector<std::string> lines;
-  };
-  std::deque<ModalPlan> modalPlans_;
+  Plans plans_;
   ModalPlan* collecting_ = nullptr;
+  // The real windows of a plug-in without a headless session.
+  std::unique_ptr<WindowDriver> native_;
 };
 
 }  // namespace plughost

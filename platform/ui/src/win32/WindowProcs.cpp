@@ -119,6 +119,14 @@ LRESULT CALLBACK FormProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case WM_WINDOWPOSCHANGED: b.UserMovedForm(*n); break;
+    case WM_GETMINMAXINFO: {
+      // The sizes the form is given stand, also below the system's smallest
+      // tracking size (a small tool window such as a one-value monitor).
+      DefWindowProcW(h, msg, wp, lp);
+      auto* info = reinterpret_cast<MINMAXINFO*>(lp);
+      info->ptMinTrackSize = {1, 1};
+      return 0;
+    }
     case WM_ERASEBKGND: FillBackground(h, reinterpret_cast<HDC>(wp)); return 1;
     case DM_GETDEFID: {
       const UINT id = b.DefaultButtonId(*n);

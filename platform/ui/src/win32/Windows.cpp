@@ -101,6 +101,8 @@ void FormStyles(BorderStyle border, unsigned icons, DWORD& style, DWORD& exStyle
       exStyle |= WS_EX_TOOLWINDOW;
       break;
   }
+  // As CreateWindowEx adds it to framed windows; it widens the frame.
+  if ((exStyle & WS_EX_DLGMODALFRAME) != 0 || (style & (WS_DLGFRAME | WS_THICKFRAME)) != 0) exStyle |= WS_EX_WINDOWEDGE;
   if (border == BorderStyle::None || (icons & biSystemMenu) == 0) return;
   style |= WS_SYSMENU;
   if (border == BorderStyle::Single || border == BorderStyle::Sizeable) {
