@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <map>
+#include <set>
 
 #include "RealWindows.h"
 #include "WindowDriver.h"
@@ -57,6 +58,17 @@ BOOL CALLBACK CollectButtons(HWND h, LPARAM lp) {
   return TRUE;
 }
 
+// The host folder in a text as <host>, so that a scenario's output does not
+// depend on where it ran.
+std::string WithoutHostFolder(std::string text) {
+  wchar_t buf[MAX_PATH];
+  const DWORD n = GetEnvironmentVariableW(L"PLUGIN_HOST_DIR", buf, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return text;
+  const std::string dir = Utf8(std::wstring(buf, n));
+  for (size_t at = text.find(dir); at != std::string::npos; at = text.find(dir, at)) text.replace(at, dir.size(), "<host>");
+  return text;
+}
+
 bool Visible(HWND h) { return (GetWindowLongPtrW(h, GWL_STYLE) & WS_VISIBLE) != 0; }
 
 class NativeWindows final : public WindowDriver {
@@ -76,7 +88,14 @@ class NativeWindows final : public WindowDriver {
   ~NativeWindows() override { DestroyWindow(window_); }
 
   bool Run(const std::string& cmd, const std::vector<std::string>& args, bool& ok) override;
-  void BeginLine() override { ++lines_; }
+  // The plug-in's windows shown before the line: a modal dialog is one that
+  // came during it.
+  void BeginLine() override {
+    if (lines_++ > 0) return;
+    before_.clear();
+    for (HWND f : Forms())
+      if (Visible(f)) before_.insert(f);
+  }
   void EndLine() override { --lines_; }
   void CatchUp() override {
     ++pumping_;
@@ -108,9 +127,11 @@ class NativeWindows final : public WindowDriver {
     // Only a loop of the plug-in's own (a modal run) makes a dialog of the
     // active window; the host's loop between lines does not.
     if (lines_ == 0 || pumping_ > 0 || playingModal_) return;
-    HWND active = GetActiveWindow();
-    if (active == nullptr || active == handled_ || NameOf(active).empty() || !Visible(active)) return;
-    PlayModal(active);
+    for (HWND f : Forms())
+      if (f != handled_ && Visible(f) && IsWindowEnabled(f) && before_.count(f) == 0) {
+        PlayModal(f);
+        return;
+      }
   }
 
   void Answer(HWND box) {
@@ -129,7 +150,8 @@ class NativeWindows final : public WindowDriver {
       if (id == a.result || (a.result < 0 && press == nullptr)) press = b;
     }
     if (!a.shot.empty()) WriteBmp(a.shot, Capture(box));
-    std::fprintf(out_, "message \"%s\" \"%s\" icon %s buttons %s -> %s\n", TextOf(box).c_str(), BoxText(box).c_str(),
+    std::fprintf(out_, "message \"%s\" \"%s\" icon %s buttons %s -> %s\n", TextOf(box).c_str(),
+                 WithoutHostFolder(BoxText(box)).c_str(),
                  IconOf(box).c_str(), buttons.c_str(),
                  press != nullptr ? ButtonNames().at(GetDlgCtrlID(press)).c_str() : "nothing to press");
     std::fflush(out_);
@@ -183,6 +205,7 @@ class NativeWindows final : public WindowDriver {
   int pumping_ = 0;
   bool playingModal_ = false;
   HWND handled_ = nullptr;
+  std::set<HWND> before_;
   HWND answering_ = nullptr;
 };
 
@@ -386,6 +409,17 @@ bool NativeWindows::Run(const std::string& cmd, const std::vector<std::string>& 
   } else if (cmd == "shot" && args.size() == 2) {
     HWND f = FindForm(args[0]);
     ok = f != nullptr && WriteBmp(args[1], Capture(f));
+  } else if (cmd == "cell" && args.size() == 3) {
+    HWND g = FindControl(args[0]);
+    long c = 0, r = 0;
+    ok = g != nullptr && KindOf(g) == "grid" && ParseInt(args[1], c) && ParseInt(args[2], r);
+    if (ok)
+      std::fprintf(out_, "cell %s %ld %ld \"%s\"\n", args[0].c_str(), c, r, WithoutHostFolder(Cell(g, c, r)).c_str());
+  } else if (cmd == "closebox" && args.size() == 1) {
+    // What the title bar's close box (or Alt+F4) sends.
+    HWND f = FindForm(args[0]);
+    ok = f != nullptr;
+    if (ok) SendMessageW(f, WM_CLOSE, 0, 0);
   } else if (cmd == "probe") {
     ok = Probe(args);
   } else if (cmd == "ink") {

@@ -163,6 +163,9 @@ LRESULT CALLBACK UiWindowProc(HWND, UINT, WPARAM, LPARAM);
 void DrawGlyph(HDC dc, const RECT& r, const std::string& name, bool enabled);
 HBITMAP MakeMenuBitmap(const std::string& name);
 
+// Status bars are painted by the backend (StatusBar.cpp), in their colour.
+void PaintStatusBarOurselves(HWND h);
+
 // The window styles of a form's border style and border icons.
 void FormStyles(BorderStyle border, unsigned icons, DWORD& style, DWORD& exStyle);
 

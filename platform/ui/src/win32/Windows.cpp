@@ -138,6 +138,7 @@ void NativeBackend::Create(Control& c) {
                            n->kind == Kind::Form ? nullptr : reinterpret_cast<HMENU>(static_cast<UINT_PTR>(n->id)),
                            module_, nullptr);
   if (h == nullptr) return;
+  if (n->kind == Kind::StatusBar) PaintStatusBarOurselves(h);
   n->hwnd = h;
   SetPropW(h, kNameProperty, const_cast<wchar_t*>(n->name.c_str()));
   Native& ref = *n;
@@ -257,7 +258,6 @@ void NativeBackend::SyncChild(Native& n) {
         const std::wstring t = plat::Utf8ToWide(s.Panel(i).Text);
         SendMessageW(h, SB_SETTEXTW, i, reinterpret_cast<LPARAM>(t.c_str()));
       }
-      SendMessageW(h, SB_SETBKCOLOR, 0, static_cast<LPARAM>(ColorOf(c.Color())));
       break;
     }
     case Kind::Grid: SyncGrid(n); break;
