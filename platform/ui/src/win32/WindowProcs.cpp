@@ -90,6 +90,17 @@ void FillBackground(HWND h, HDC dc) {
   FillRect(dc, &rc, TheBackend().BrushFor(NativeBackend::ColorOf(n->control->Color())));
 }
 
+// The window's record once the controls' notifications are answered;
+// nullptr when the message was answered here or the window has no widget
+// (`result` then holds the answer).
+Native* Own(HWND h, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+  if (ParentMessage(h, msg, wp, lp, result)) return nullptr;
+  Native* n = TheBackend().Find(h);
+  if (n != nullptr && n->control != nullptr) return n;
+  result = DefWindowProcW(h, msg, wp, lp);
+  return nullptr;
+}
+
 unsigned ShiftOf(WPARAM wp, bool dbl) {
   unsigned s = 0;
   if ((wp & MK_SHIFT) != 0) s |= 1;
@@ -106,10 +117,9 @@ unsigned ShiftOf(WPARAM wp, bool dbl) {
 
 LRESULT CALLBACK FormProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   LRESULT result = 0;
-  if (ParentMessage(h, msg, wp, lp, result)) return result;
+  Native* n = Own(h, msg, wp, lp, result);
+  if (n == nullptr) return result;
   NativeBackend& b = TheBackend();
-  Native* n = b.Find(h);
-  if (n == nullptr || n->control == nullptr) return DefWindowProcW(h, msg, wp, lp);
   switch (msg) {
     case WM_CLOSE: {
       // The title bar's close box and the system's close: the form's close
@@ -139,10 +149,8 @@ LRESULT CALLBACK FormProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 LRESULT CALLBACK PanelProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   LRESULT result = 0;
-  if (ParentMessage(h, msg, wp, lp, result)) return result;
-  NativeBackend& b = TheBackend();
-  Native* n = b.Find(h);
-  if (n == nullptr || n->control == nullptr) return DefWindowProcW(h, msg, wp, lp);
+  Native* n = Own(h, msg, wp, lp, result);
+  if (n == nullptr) return result;
   switch (msg) {
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: {
@@ -169,10 +177,9 @@ LRESULT CALLBACK PanelProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 LRESULT CALLBACK ChartProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   LRESULT result = 0;
-  if (ParentMessage(h, msg, wp, lp, result)) return result;
+  Native* n = Own(h, msg, wp, lp, result);
+  if (n == nullptr) return result;
   NativeBackend& b = TheBackend();
-  Native* n = b.Find(h);
-  if (n == nullptr || n->control == nullptr) return DefWindowProcW(h, msg, wp, lp);
   auto* chart = static_cast<Chart*>(n->control);
   const int x = static_cast<short>(LOWORD(lp)), y = static_cast<short>(HIWORD(lp));
   switch (msg) {
