@@ -10,10 +10,14 @@
 
 void OnWorker(const std::function<void()>& f) { std::thread(f).join(); }
 
-void WhileWorking(const std::function<void()>& work, const std::function<void()>& uiStep) {
+void WhileWorking(const std::function<void(const AwaitStep& awaitStep)>& work, const std::function<void()>& uiStep) {
   std::atomic<bool> done{false};
+  std::atomic<long> steps{0};
   std::thread worker([&] {
-    work();
+    work([&] {
+      const long seen = steps;
+      while (steps == seen) std::this_thread::yield();
+    });
     done = true;
   });
   const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
@@ -24,6 +28,7 @@ void WhileWorking(const std::function<void()>& work, const std::function<void()>
     }
     uiStep();
     ui::headless::ProcessPending();
+    ++steps;
   }
   worker.join();
   ui::headless::ProcessPending();

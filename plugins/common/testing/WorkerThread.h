@@ -9,6 +9,8 @@ void OnWorker(const std::function<void()>& f);
 
 // Runs `work` on a new thread while this thread does `uiStep` and pumps
 // (ui::headless::ProcessPending), over and over, until the work has ended;
-// then pumps once more. A work that does not end within a minute is taken
-// for a deadlock and ends the process.
-void WhileWorking(const std::function<void()>& work, const std::function<void()>& uiStep);
+// then pumps once more. The work calls `awaitStep` to wait for the next
+// step, so that the two surely meet. A work that does not end within a
+// minute is taken for a deadlock and ends the process.
+using AwaitStep = std::function<void()>;
+void WhileWorking(const std::function<void(const AwaitStep& awaitStep)>& work, const std::function<void()>& uiStep);

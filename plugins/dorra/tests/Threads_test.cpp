@@ -72,11 +72,12 @@ TEST_F(DorraThreads, UiThreadCallsComeAfterWhatIsPending) {
 TEST_F(DorraThreads, ValuesFromAWorkerWhileTheUiThreadPumps) {
   lib.Call(spOpen, 0);
   WhileWorking(
-      [&] {
+      [&](const AwaitStep& awaitStep) {
         ValueBlock block(0);
         for (int i = 0; i <= 3000; ++i) {
           block.Set(i % 60);
           lib.Call(spCompute, 0, nullptr, block.data());
+          if (i % 100 == 0) awaitStep();
         }
       },
       [] { (void)Value().Caption(); });

@@ -85,11 +85,12 @@ TEST(OmbrixThreads, PacketsFromAWorkerWhileTheOperatorZoomsAndPicks) {
   constexpr int kPackets = 300;
   int step = 0;
   WhileWorking(
-      [&] {
+      [&](const AwaitStep& awaitStep) {
         for (int n = 1; n <= kPackets; ++n) {
           Packet p = Numbered(n);
           host.Send(p, 1, n);
           host.Accum(n % 81);
+          if (n % 10 == 0) awaitStep();
         }
       },
       [&] {
