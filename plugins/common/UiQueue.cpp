@@ -8,6 +8,7 @@
 #include <thread>
 #include <utility>
 
+#include "HostFpuState.h"
 #include "ui/Backend.h"
 
 struct UiQueue::Inbox {
@@ -32,8 +33,10 @@ void Schedule(const Inbox& in) {
   ui::CurrentBackend().Post([in] { Drain(in); });
 }
 
-// No exception may reach the backend's loop.
+// The rest of a host's call: no exception may reach the backend's loop,
+// neither a C++ one nor a floating-point one, as from SHOWPARAM itself.
 void RunPiece(std::function<void()>& f) {
+  HostFpuState fpu;
   try {
     f();
   } catch (const std::exception& e) {

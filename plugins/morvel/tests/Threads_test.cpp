@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "Calvor.h"
+#include "CalvorRecorder.h"
 #include "PluginHost.h"
 #include "WorkerThread.h"
 #include "ui/Button.h"
@@ -23,8 +23,6 @@ namespace {
 
 class MorvelThreads : public PluginHostTest {
  protected:
-  void SetUp() override { CalvorReset(); }
-
   static ui::Form* Window() { return ui::Screen::FindForm("frmDecay"); }
   template <class T>
   static T& Get(const char* name) {
@@ -59,6 +57,7 @@ class MorvelThreads : public PluginHostTest {
     return out.words[49993];
   }
 
+  CalvorRecorder calvor;
   PluginLibrary lib{PLUGIN_PATH};
   HostBlock block;
   THostState state{};
@@ -132,7 +131,7 @@ TEST_F(MorvelThreads, FramesFromAWorkerWhileTheOperatorTicksAndClicks) {
   for (const char* chart : {"chartSpectrum1", "chartSpectrum2"})
     for (int i : {0, 30, 58}) EXPECT_EQ(Get<ui::Chart>(chart).Series(0).YValue(i), 16.0 * last) << chart << i;
   EXPECT_EQ(Probe1Result(), 16 * 60 * last);
-  EXPECT_EQ(CalvorCallCount(), (step + 10) / 11);
+  EXPECT_EQ(calvor.calls.size(), static_cast<size_t>((step + 10) / 11));
 }
 
 TEST_F(MorvelThreads, UnloadDropsWhatAWorkerLeftPending) {
