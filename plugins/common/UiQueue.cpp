@@ -46,45 +46,49 @@ void RunPiece(std::function<void()>& f) {
   }
 }
 
+// Leaves one Drain in the backend's queue for what is pending. Called with
+// the lock held: the backend's Post never runs anything inside the call.
+void ScheduleIfDue(const Inbox& in) {
+  if (in->closed || in->pending.empty() || in->scheduled || in->running > 0) return;
+  in->scheduled = true;
+  Schedule(in);
+}
+
 // While a piece runs, work that comes (into a modal loop inside it) waits
-// until it has ended. Entered and left with the lock held.
+// until it has ended; then it is due. Entered and left with the lock held.
 class PieceScope {
  public:
-  PieceScope(UiQueue::Inbox& in, std::unique_lock<std::mutex>& lock) : in_(in), lock_(lock) {
-    ++in_.running;
-    in_.runner = std::this_thread::get_id();
+  PieceScope(const Inbox& in, std::unique_lock<std::mutex>& lock) : in_(in), lock_(lock) {
+    ++in_->running;
+    in_->runner = std::this_thread::get_id();
     lock_.unlock();
   }
   ~PieceScope() {
     lock_.lock();
-    if (--in_.running == 0) {
-      in_.runner = {};
-      in_.idle.notify_all();
-    }
+    if (--in_->running > 0) return;
+    in_->runner = {};
+    in_->idle.notify_all();
+    ScheduleIfDue(in_);
   }
   PieceScope(const PieceScope&) = delete;
   PieceScope& operator=(const PieceScope&) = delete;
 
  private:
-  UiQueue::Inbox& in_;
+  const Inbox& in_;
   std::unique_lock<std::mutex>& lock_;
 };
 
-// What was pending when it began, one piece at a time. Called with the
-// lock held and nothing running; leaves a Drain scheduled for what came
-// meanwhile, so that the loop of the thread gets its turn in between.
+// What was pending when it began, one piece at a time; what comes meanwhile
+// is left to a later Drain, so that the thread's loop gets its turn in
+// between. Called with the lock held and nothing running.
 void RunPending(const Inbox& in, std::unique_lock<std::mutex>& lock) {
   for (size_t n = in->pending.size(); n > 0 && !in->closed && !in->pending.empty(); --n) {
     std::function<void()> f = std::move(in->pending.front());
     in->pending.pop_front();
-    PieceScope piece(*in, lock);
+    PieceScope piece(in, lock);
     RunPiece(f);
     f = nullptr;  // its captures go while the plug-in surely is loaded
   }
-  const bool again = !in->closed && !in->pending.empty() && !in->scheduled;
-  if (again) in->scheduled = true;
-  lock.unlock();
-  if (again) Schedule(in);
 }
 
 void Drain(const Inbox& in) {
@@ -103,27 +107,16 @@ bool UiQueue::OnUiThread() { return ui::CurrentBackend().OnUiThread(); }
 
 void UiQueue::Run(std::function<void()> f) {
   if (!OnUiThread()) {
-    std::unique_lock<std::mutex> lock(inbox_->m);
+    const std::lock_guard<std::mutex> lock(inbox_->m);
     if (inbox_->closed) return;
     inbox_->pending.push_back(std::move(f));
-    const bool schedule = !inbox_->scheduled;
-    inbox_->scheduled = true;
-    lock.unlock();
-    if (schedule) Schedule(inbox_);
+    ScheduleIfDue(inbox_);
     return;
   }
   CatchUp();
   std::unique_lock<std::mutex> lock(inbox_->m);
-  {
-    PieceScope piece(*inbox_, lock);
-    f();
-  }
-  // What came while f ran goes next, not inside f.
-  if (inbox_->running == 0 && !inbox_->pending.empty() && !inbox_->scheduled) {
-    inbox_->scheduled = true;
-    lock.unlock();
-    Schedule(inbox_);
-  }
+  const PieceScope piece(inbox_, lock);
+  f();
 }
 
 void UiQueue::Show(std::function<void()> f) {

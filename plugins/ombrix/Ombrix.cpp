@@ -73,7 +73,6 @@ void StartRecording() {
   DataFile.Write(separator, sizeof separator);
 }
 
-// The data calls, under OmbrixLock.
 void TakeState(const void* HostState) {
   if (Decay == nullptr || HostState == nullptr) return;
   if (sys::SafeCopy(StateCopy.data(), HostState, StateCopy.size()) != StateCopy.size()) return;
