@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +22,12 @@
 #include "ui/Menu.h"
 #include "ui/StatusBar.h"
 #include "ui/StringGrid.h"
+
+// A send as a failure shows it.
+void PrintTo(const Sent& s, std::ostream* os) {
+  *os << (s.thread ? "thread" : "window");
+  for (uint8_t b : s.bytes) *os << ' ' << std::hex << int(b);
+}
 
 namespace {
 
@@ -206,6 +213,7 @@ TEST_F(TarvexThreads, BlocksFromAWorkerWhileTheOperatorTicksAndUsesTheMenu) {
 TEST_F(TarvexThreads, HostFunctionsAreCalledWithoutTheLock) {
   Open();
   Safe().threadSendWaitsForATick = true;
+  bool changed = false;
   WhileWorking(
       [&](const AwaitStep& awaitStep) {
         GateBlock b;
@@ -218,10 +226,11 @@ TEST_F(TarvexThreads, HostFunctionsAreCalledWithoutTheLock) {
       [&] {
         ui::headless::AdvanceTimers(3000);
         ++Safe().ticks;
-        Item(Safe().ticks % 2 ? "N101" : "N201").Click();  // each block sends again
+        // Once the first word left: the next block sends again.
+        if (!changed && Safe().All().size() == 1) changed = Item("N4").Click();
       });
   EXPECT_FALSE(Safe().waitedInVain);
-  EXPECT_GE(Safe().All().size(), 2u);
+  EXPECT_EQ(Safe().All(), (std::vector<Sent>{Word(true, 0x2000), Word(true, 0x20A8)}));
 }
 
 TEST(TarvexThreadsUnload, UnloadDropsWhatAWorkerLeftPending) {
