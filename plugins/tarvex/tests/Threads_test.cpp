@@ -113,7 +113,9 @@ class TarvexThreads : public ::testing::Test {
 };
 
 TEST_F(TarvexThreads, WindowAndHeaderDialogOfAWorkerWaitForTheUiThread) {
-  host.WriteIni(sys::ToAnsi("М=1\r\nП=2\r\nК=1\r\nС=3\r\nТ=1\r\nН=1\r\nД=1\r\nВ=1\r\nО=1\r\nЗ=1\r\nФайл сохранения=\r\n"));
+  // Ten header lines, area 2 and well 3, then the save-file row.
+  host.WriteIni(sys::ToAnsi("М=1\r\nП=2\r\nК=1\r\nС=3\r\nТ=1\r\nН=1\r\nД=1\r\nВ=1\r\nО=1\r\nЗ=1\r\n"
+                            "Файл сохранения=\r\n"));
   std::vector<std::thread::id> dialogs;
   host.driver.Modal = [&](ui::Form& f) {
     dialogs.push_back(std::this_thread::get_id());
