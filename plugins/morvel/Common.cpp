@@ -12,6 +12,10 @@ constinit std::string HostDir;
 constinit std::string ToolName;
 constinit std::string DataDir;
 
+std::mutex MorvelLock;
+bool DecayWindowOpen = false;
+UiQueue MorvelUi;
+
 constinit std::string LabFileName;
 sys::BinaryFile LabFile;
 bool LabFileOpen = false;

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "uFMorvel.h"
 #include "uHdr.h"
 
 namespace {
@@ -21,12 +20,16 @@ std::string AskSaveFileName() {
 }  // namespace
 
 void StartRawRecording() {
-  if (FormPim != nullptr && FormPim->TestViewOn()) {
-    FormPim->ShowCharts();
-    FormPim->N6.SetEnabled(false);
+  {
+    const std::lock_guard<std::mutex> lock(TarvexLock);
+    if (Gate != nullptr && TestViewOn) {
+      TestViewOn = false;
+      Gate->LockTestView();
+    }
+    if (RecordingOn) StopRawRecording();
   }
-  if (RecordingOn) StopRawRecording();
   const std::string name = AskSaveFileName();
+  const std::lock_guard<std::mutex> lock(TarvexLock);
   if (name.empty() || !SaveFile.Create(name)) return;
   RecordingOn = true;
   // The recording runs even when its header text cannot be written.
@@ -34,7 +37,7 @@ void StartRawRecording() {
 }
 
 void StopRawRecording() {
-  if (FormPim != nullptr) FormPim->N6.SetEnabled(true);
+  if (Gate != nullptr) Gate->UnlockTestView();
   if (!RecordingOn) return;
   SaveFile.Close();
   RecordingOn = false;
