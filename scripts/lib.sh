@@ -67,3 +67,43 @@ run_fuzzers() {
     run_fuzzer "$f" "$@" || return 1
   done
 }
+
+# wine32 (the i386 build of wine, which runs 32-bit Windows programs) needs
+# the i386 architecture in dpkg and a fresh package list first.
+ensure_wine32() {
+  dpkg-query -W -f='${Status}' wine32:i386 2>/dev/null | grep -q "install ok installed" && return
+  step "installing wine32:i386"
+  local sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo dpkg --add-architecture i386
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq wine32:i386
+}
+
+# A virtual X display for the Windows programs' windows under wine, on a free
+# display number; DISPLAY is exported. Ended by its process id.
+start_virtual_display() {
+  local n=90
+  while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  export DISPLAY=":$n"
+  local tries=0
+  until [ -e "/tmp/.X11-unix/X$n" ] || [ $tries -ge 50 ]; do sleep 0.1; tries=$((tries + 1)); done
+  kill -0 "$xvfb_pid" 2>/dev/null || { echo "Xvfb did not start on :$n"; return 1; }
+}
+
+stop_virtual_display() {
+  [ -n "${xvfb_pid:-}" ] || return 0
+  kill "$xvfb_pid" 2>/dev/null || true
+  wait "$xvfb_pid" 2>/dev/null || true
+  xvfb_pid=
+}
+
+# A prefix whose windows look as on Windows: wine draws their frames and
+# title bars itself (there is no window manager), and has its own fonts
+# (the title bar's buttons, MS Sans Serif, Fixedsys) where programs find them.
+prepare_window_prefix() {
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f </dev/null >/dev/null 2>&1
+  cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+}

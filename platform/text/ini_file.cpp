@@ -12,6 +12,7 @@
 #include "ini_lines.h"
 #include "text/case_fold.h"
 #include "text/code_page.h"
+#include "text/replace_file.h"
 
 namespace plat {
 
@@ -42,21 +43,6 @@ ini::Text ReadText(const std::filesystem::path& path) {
   std::string bytes;
   if (ReadFile(path, bytes) != Load::Ok) bytes.clear();
   return ini::Parse(std::move(bytes));
-}
-
-// The profile functions refuse a file they cannot write, one marked
-// read-only included, and leave it as it is. The rename below would
-// replace it all the same, so it is asked first: no write permission at
-// all counts as read-only whoever runs, and the file must open for writing.
-bool MayReplace(const std::filesystem::path& path) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  const fs::file_status status = fs::status(path, ec);
-  if (status.type() == fs::file_type::not_found) return true;
-  if (ec) return false;
-  constexpr fs::perms kWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
-  if ((status.permissions() & kWrite) == fs::perms::none) return false;
-  return std::ofstream(path, std::ios::binary | std::ios::in | std::ios::out).is_open();
 }
 
 // A reader never sees a half-written file: the new content goes to a

@@ -3,9 +3,26 @@
 #include "CurrentValue.h"
 
 OwnedWindow<TFormDorra> FormDorra;
+std::mutex DorraLock;
 std::int32_t ToolType = 0;
+MonitorView* Monitor = nullptr;
+UiQueue DorraUi;
 
 namespace {
+
+// The window's side of the view: the label, on the user-interface thread.
+class WindowView : public MonitorView {
+ public:
+  void ShowValue(std::string text, ui::TColor colour) override {
+    DorraUi.Show([text = std::move(text), colour] {
+      if (FormDorra == nullptr) return;  // closed since
+      FormDorra->Label2.Font().SetColor(colour);
+      FormDorra->Label2.SetCaption(text);
+    });
+  }
+};
+
+WindowView TheWindowView;
 
 void SetLabelFont(ui::Label& label, ui::TColor color) {
   label.Font().SetName("MS Sans Serif");
@@ -36,22 +53,30 @@ TFormDorra::TFormDorra()
 }
 
 void OpenMonitor(std::int32_t Param) {
-  ToolType = Param;
+  {
+    const std::lock_guard<std::mutex> lock(DorraLock);
+    ToolType = Param;
+    Monitor = &TheWindowView;
+  }
   FormDorra.Ensure().BringToFront();
-  if (const char* caption = dorra::ModelCaption(ToolType)) FormDorra->SetCaption(caption);
+  if (const char* caption = dorra::ModelCaption(Param)) FormDorra->SetCaption(caption);
   FormDorra->Label2.SetCaption("");
 }
 
 void CloseMonitor() {
   if (FormDorra == nullptr) return;
+  {
+    const std::lock_guard<std::mutex> lock(DorraLock);
+    Monitor = nullptr;
+  }
   const auto freeWindow = FormDorra.FreeAtScopeEnd();
   FormDorra->Close();
 }
 
 void ComputeCurrent(const void* DataBlock) {
-  if (DataBlock == nullptr || FormDorra == nullptr) return;
+  const std::lock_guard<std::mutex> lock(DorraLock);
+  if (DataBlock == nullptr || Monitor == nullptr) return;
   // A type without a word of its own gets the window's "no value".
   const float v = dorra::ComputeValue(DataBlock, ToolType);
-  FormDorra->Label2.Font().SetColor(dorra::InBlueRange(v) ? ui::clBlue : ui::clRed);
-  FormDorra->Label2.SetCaption(dorra::ValueText(v));
+  Monitor->ShowValue(dorra::ValueText(v), dorra::InBlueRange(v) ? ui::clBlue : ui::clRed);
 }

@@ -2,8 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 
+#include "MonitorView.h"
 #include "OwnedWindow.h"
+#include "UiQueue.h"
 #include "ui/Form.h"
 #include "ui/Label.h"
 
@@ -15,11 +18,20 @@ class TFormDorra : public ui::Form {
   ui::Label& Label2;  // the value
 };
 
-// Module state: the window while it exists, and the type of the last spOpen,
-// which outlives the window.
+// The window while it exists; touched on the user-interface thread only.
 extern OwnedWindow<TFormDorra> FormDorra;
-extern std::int32_t ToolType;
 
+// Module state shared with the data calls, under DorraLock: the type of the
+// last spOpen, which outlives the window, and the window's view while the
+// window exists.
+extern std::mutex DorraLock;
+extern std::int32_t ToolType;
+extern MonitorView* Monitor;
+// Window work of calls made off the user-interface thread.
+extern UiQueue DorraUi;
+
+// On the user-interface thread.
 void OpenMonitor(std::int32_t Param);
 void CloseMonitor();
+// On the caller's thread.
 void ComputeCurrent(const void* DataBlock);

@@ -13,6 +13,10 @@ std::string HostDir __attribute__((init_priority(101)));
 std::string ToolName __attribute__((init_priority(101)));
 std::string DataDir __attribute__((init_priority(101)));
 
+std::mutex MorvelLock;
+bool DecayWindowOpen = false;
+UiQueue MorvelUi;
+
 std::string LabFileName __attribute__((init_priority(101)));
 sys::BinaryFile LabFile;
 bool LabFileOpen = false;

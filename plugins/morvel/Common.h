@@ -2,9 +2,11 @@
 // Module state shared by the pulsed-neutron plug-in's units, the two numeric
 // helpers of its display, and the sender of tool commands.
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 #include "Records.h"
+#include "UiQueue.h"
 #include "sys/Files.h"
 
 namespace morvel {
@@ -14,13 +16,23 @@ extern std::string HostDir;  // ends in a backslash
 extern std::string ToolName;
 extern std::string DataDir;
 
-// Recording.
+// The data calls run on whichever thread the host makes them; the windows
+// and the window and recording actions on the user-interface thread. What
+// both reach is under MorvelLock: the data file, the accumulation, the
+// interval record, the sequence word and whether the decay window is open.
+extern std::mutex MorvelLock;
+extern bool DecayWindowOpen;
+// Window work of calls made off the user-interface thread.
+extern UiQueue MorvelUi;
+
+// Recording. The file name and the header: user-interface thread only.
 extern std::string LabFileName;
 extern sys::BinaryFile LabFile;
 extern bool LabFileOpen;
 extern TLabHeader LabHeader;
 
-// Accumulation per depth interval and its last closed interval.
+// Accumulation per depth interval and its last closed interval. The log
+// scales: user-interface thread only.
 extern TIntervalRecord IntervalRecord;
 extern bool LogScale1, LogScale2;
 extern int32_t NormFrameCount;

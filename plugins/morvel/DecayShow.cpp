@@ -55,10 +55,10 @@ void PlaceScaleControls(int top, ui::SpeedButton& demote, ui::SpeedButton& promo
 
 // One chart's points from the last closed interval's sums, scaled and, in
 // log mode, as powers of ten.
-void ShowSums(ui::LineSeries& series, uint16_t (TIntervalRecord::*sum)(size_t) const, int count, long double factor,
-              bool logMode) {
+void ShowSums(ui::LineSeries& series, const TIntervalRecord& interval, uint16_t (TIntervalRecord::*sum)(size_t) const,
+              int count, long double factor, bool logMode) {
   for (int i = 0; i < count; ++i) {
-    auto v = static_cast<double>(factor * (IntervalRecord.*sum)(static_cast<size_t>(i)));
+    auto v = static_cast<double>(factor * (interval.*sum)(static_cast<size_t>(i)));
     if (logMode) v = SafeLog10(v);
     series.SetYValue(i, v);
   }
@@ -203,14 +203,16 @@ void TfrmDecay::timerShowTimer(ui::Component&) {
 
   // Normalised to NormFrameCount frames; before the first close all sums
   // are 0 and the factor stays 1.
-  const uint16_t flashes = IntervalRecord.FlashCount();
+  const ShownInterval shown = TakeShownInterval();
+  const TIntervalRecord& interval = shown.Record;
+  const uint16_t flashes = interval.FlashCount();
   const int frames = flashes / 4;
-  const long double factor = frames != 0 ? static_cast<long double>(NormFrameCount) / frames : 1.0L;
-  ShowSums(Series1, &TIntervalRecord::Probe1Sum, kProbe1Points, factor, LogScale1);
-  ShowSums(LineSeries1, &TIntervalRecord::Probe2Sum, kProbe2Points, factor, LogScale2);
+  const long double factor = frames != 0 ? static_cast<long double>(shown.NormFrameCount) / frames : 1.0L;
+  ShowSums(Series1, interval, &TIntervalRecord::Probe1Sum, kProbe1Points, factor, LogScale1);
+  ShowSums(LineSeries1, interval, &TIntervalRecord::Probe2Sum, kProbe2Points, factor, LogScale2);
 
   lblFlashes.SetCaption("Вспышек на 10 см = " + std::to_string(flashes));
-  lblCRC.SetCaption("Ошибок CRC на 10 см = " + std::to_string(IntervalRecord.ChecksumErrors()));
+  lblCRC.SetCaption("Ошибок CRC на 10 см = " + std::to_string(interval.ChecksumErrors()));
 
   if (LogScale1 != oldLog1) AutoScaleChart(chartSpectrum1, kProbe1Points, LogScale1);
   if (LogScale2 != oldLog2) AutoScaleChart(chartSpectrum2, kProbe2Points, LogScale2);
@@ -259,11 +261,15 @@ void LogAxisLabel(ui::Axis& axis, std::string& labelText, bool logMode, ui::Char
 
 void OpenDecayWindow() {
   if (frmDecay != nullptr) return;
-  ClearAccumulators();
-  FirstFrame = true;
-  IntervalStart = 0;
-  IntervalFrames = 0;
-  NormFrameCount = 16;
+  {
+    const std::lock_guard<std::mutex> lock(MorvelLock);
+    ClearAccumulators();
+    FirstFrame = true;
+    IntervalStart = 0;
+    IntervalFrames = 0;
+    NormFrameCount = 16;
+    DecayWindowOpen = true;
+  }
   TfrmDecay& window = frmDecay.Ensure();
   window.Show();
   window.Repaint();
@@ -271,6 +277,10 @@ void OpenDecayWindow() {
 
 void CloseDecayWindow() {
   if (frmDecay == nullptr) return;
+  {
+    const std::lock_guard<std::mutex> lock(MorvelLock);
+    DecayWindowOpen = false;
+  }
   const auto freeWindow = frmDecay.FreeAtScopeEnd();
   frmDecay->Close();
 }

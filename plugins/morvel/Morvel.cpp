@@ -11,7 +11,7 @@
 namespace morvel {
 namespace {
 
-int32_t LastSequence = 0;
+int32_t LastSequence = 0;  // under MorvelLock
 
 void InitLibrary() {
   HostDir = sys::HostFolder();
@@ -25,12 +25,18 @@ void InitLibrary() {
 
 [[maybe_unused]] const bool kLoaded = (InitLibrary(), true);
 
+template <class F>
+void Locked(F&& f) {
+  const std::lock_guard<std::mutex> lock(MorvelLock);
+  f();
+}
+
 void DataCycle(const void* HostState, const void* DataBlock) {
   if (HostState == nullptr || DataBlock == nullptr) return;
   int32_t sequence = BlockInt(DataBlock, 255);
   if (sequence == LastSequence) return;
   LastSequence = sequence;
-  if (frmDecay != nullptr) ProcessFrame(DataBlock, static_cast<const THostState*>(HostState)->Depth);
+  if (DecayWindowOpen) ProcessFrame(DataBlock, static_cast<const THostState*>(HostState)->Depth);
 }
 
 }  // namespace
@@ -40,16 +46,23 @@ extern "C" QZ_EXPORT int32_t QZ_STDCALL SHOWPARAM(void* HostState, void* DataBlo
                                                   TShowParamRecord* ControlRec) {
   using namespace morvel;
   return RunShowParam(ControlRec, [&](uint32_t action) {
+    // The window's own actions and the recording's (its header dialog among
+    // them) go to its thread; a data call works where it is made, after
+    // what that thread still owes the host.
     switch (action) {
-      case spOpen: OpenDecayWindow(); break;
-      case spClose: CloseDecayWindow(); break;
+      case spOpen: MorvelUi.Run(OpenDecayWindow); break;
+      case spClose: MorvelUi.Run(CloseDecayWindow); break;
       case spCompute:
       case spComputeAlt:
-        if (DataBlock != nullptr) WriteResults(DataBlock);
+        MorvelUi.CatchUp();
+        if (DataBlock != nullptr) Locked([&] { WriteResults(DataBlock); });
         break;
-      case spStartRecording: StartRecording(); break;
-      case spStopRecording: StopRecording(); break;
-      case spDataCycle: DataCycle(HostState, DataBlock); break;
+      case spStartRecording: MorvelUi.Run(StartRecording); break;
+      case spStopRecording: MorvelUi.Run([] { Locked(StopRecording); }); break;
+      case spDataCycle:
+        MorvelUi.CatchUp();
+        Locked([&] { DataCycle(HostState, DataBlock); });
+        break;
       default: break;
     }
   });

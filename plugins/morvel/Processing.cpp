@@ -53,6 +53,11 @@ void FillProbeChannels() {
 
 }  // namespace
 
+ShownInterval TakeShownInterval() {
+  const std::lock_guard<std::mutex> lock(MorvelLock);
+  return {IntervalRecord, NormFrameCount};
+}
+
 void ClearAccumulators() {
   std::fill(std::begin(Probe1Acc), std::end(Probe1Acc), uint16_t{0});
   std::fill(std::begin(Probe2Acc), std::end(Probe2Acc), uint16_t{0});
@@ -112,9 +117,13 @@ void WriteResults(void* DataBlock) {
 uint8_t ToBcd(int v) { return static_cast<uint8_t>(v % 10 + 16 * (v / 10)); }
 
 void StartRecording() {
-  // One file at a time: an open one is finished as a stop would.
-  StopRecording();
+  {
+    // One file at a time: an open one is finished as a stop would.
+    const std::lock_guard<std::mutex> lock(MorvelLock);
+    StopRecording();
+  }
   if (!RunHeaderDialog()) return;
+  const std::lock_guard<std::mutex> lock(MorvelLock);
   if (!LabFile.Create(LabFileName)) return;
   LabHeader.SetDepthEnd(IntervalStart);
   // Filled again at the stop; until then they describe an empty file.

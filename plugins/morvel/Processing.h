@@ -2,9 +2,20 @@
 // Frame intake, depth-interval accumulation and the data file.
 #include <cstdint>
 
+#include "Records.h"
+
 namespace morvel {
 
-// Interval accumulation.
+// What the decay window shows at its tick, taken in one piece under
+// MorvelLock: the last closed interval (with the checksum errors counted
+// since) and the frame count its sums are normalised to.
+struct ShownInterval {
+  TIntervalRecord Record;
+  int32_t NormFrameCount;
+};
+ShownInterval TakeShownInterval();
+
+// Interval accumulation, under MorvelLock.
 void ProcessFrame(const void* DataBlock, int32_t depth);
 void WriteResults(void* DataBlock);
 void ClearAccumulators();
@@ -12,7 +23,9 @@ void ResetIntervalCounters();
 // Packet of 35 words: low bytes of words 0 to 33, modulo 128, against word 34.
 bool PacketChecksumOk(const uint32_t* packet);
 
-// The ".lab" data file.
+// The ".lab" data file. StartRecording runs the header dialog, on the
+// user-interface thread, and takes MorvelLock around it; the others are
+// called under it.
 void StartRecording();
 void WriteIntervalRecord();
 void StopRecording();

@@ -9,12 +9,31 @@ OwnedWindow<TSpectr_frm> Spectr_frm;
 int32_t ParamMode = 0;
 int32_t CursorChannel = -1;
 bool AutoscaleDone = false;
+std::mutex OmbrixLock;
 bool DataFileOpen = false;
 sys::BinaryFile DataFile;
 TDecayPacket PacketCopy;
 std::array<unsigned char, 128> StateCopy{};
+DecayView* Decay = nullptr;
+UiQueue OmbrixUi;
 
 namespace {
+
+// The window as a data call sees it: what is shown goes to the
+// user-interface thread, and finds no window when it was closed since.
+class WindowView : public DecayView {
+ public:
+  void ShowPacket(const TDecayPacket& packet) override {
+    OmbrixUi.Show([packet] {
+      if (Spectr_frm != nullptr) Spectr_frm->ShowPacket(packet);
+    });
+  }
+  void ShowAccumTime(int32_t AccumTime) override {
+    OmbrixUi.Show([AccumTime] {
+      if (Spectr_frm != nullptr) Spectr_frm->SetAccumTime(AccumTime);
+    });
+  }
+};
 
 void BoldLabel(ui::Label& label, int left, int top, const std::string& caption = {}) {
   label.SetLeft(left);
@@ -68,6 +87,11 @@ void WriteCursorReadout(TSpectr_frm& f) {
 }
 
 }  // namespace
+
+DecayView& WindowDecayView() {
+  static WindowView view;
+  return view;
+}
 
 TSpectr_frm::TSpectr_frm()
     : ui::Form("Spectr_frm"),

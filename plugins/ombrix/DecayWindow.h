@@ -1,11 +1,14 @@
 #pragma once
-// Unit Spectr_mod: the decay window of the induced-polarization tool and the module state
-// the host's calls share with it.
+// Unit Spectr_mod: the decay window of the induced-polarization tool and the
+// module state the host's calls share with it.
 #include <array>
-#include <cstddef>
 #include <cstdint>
+#include <mutex>
 
+#include "DecayPacket.h"
+#include "DecayView.h"
 #include "OwnedWindow.h"
+#include "UiQueue.h"
 #include "sys/Files.h"
 #include "ui/Button.h"
 #include "ui/Chart.h"
@@ -13,29 +16,6 @@
 #include "ui/Label.h"
 #include "ui/Panel.h"
 #include "ui/ProgressBar.h"
-
-// The tool packet as it comes in the host's block (and as it is stored).
-// Values are read through the accessors: the 16-bit fields sit in the low
-// half of 32-bit slots whose high half is not interpreted.
-struct TDecayPacket {
-  static constexpr size_t Size = 4120;
-  static constexpr int Points = 512;
-  std::array<unsigned char, Size> Bytes{};
-
-  uint32_t Receipt() const { return Word(0); }
-  int16_t Current() const { return Low16(8); }
-  int16_t Voltage1() const { return Low16(12); }
-  int16_t Positive(int i) const { return Low16(16 + 4 * static_cast<size_t>(i)); }
-  int16_t Voltage2() const { return Low16(2064); }
-  int16_t Negative(int i) const { return Low16(2068 + 4 * static_cast<size_t>(i)); }
-  uint32_t RxStatus() const { return Word(4116); }
-
- private:
-  uint32_t Word(size_t off) const {
-    return Bytes[off] | Bytes[off + 1] << 8 | Bytes[off + 2] << 16 | static_cast<uint32_t>(Bytes[off + 3]) << 24;
-  }
-  int16_t Low16(size_t off) const { return static_cast<int16_t>(Bytes[off] | Bytes[off + 1] << 8); }
-};
 
 class TSpectr_frm : public ui::Form {
  public:
@@ -68,12 +48,23 @@ class TSpectr_frm : public ui::Form {
   void SpeedButton9Click(ui::Component& Sender);
 };
 
-// Module state, from the library's load to its unload.
+// Module state, from the library's load to its unload. On the
+// user-interface thread only: the window, the cursor and the autoscale of
+// the window, ParamMode (spOpen and the recording actions run there).
 extern OwnedWindow<TSpectr_frm> Spectr_frm;
 extern int32_t ParamMode;
 extern int32_t CursorChannel;
 extern bool AutoscaleDone;
+// Under OmbrixLock, shared with the data calls on whichever thread: the
+// data file, the copies of what came, and the window's view while the
+// window exists.
+extern std::mutex OmbrixLock;
 extern bool DataFileOpen;
 extern sys::BinaryFile DataFile;
 extern TDecayPacket PacketCopy;
 extern std::array<unsigned char, 128> StateCopy;
+extern DecayView* Decay;
+// Window work of calls made off the user-interface thread.
+extern UiQueue OmbrixUi;
+// The window's side of DecayView.
+DecayView& WindowDecayView();

@@ -18,14 +18,25 @@ namespace {
 
 constexpr int kMaxFileNumber = 9999;
 
+using Guard = std::lock_guard<std::mutex>;
+
+template <class F>
+void Locked(F&& f) {
+  const Guard lock(OmbrixLock);
+  f();
+}
+
 void OpenWindow(int32_t Param) {
   ParamMode = Param;
   RunHeaderDialog();
   Spectr_frm.Ensure().Show();
   CursorChannel = -1;
   AutoscaleDone = false;
+  const Guard lock(OmbrixLock);
+  Decay = &WindowDecayView();
 }
 
+// Under OmbrixLock, as every function below that touches the recording.
 void StopRecording() {
   if (!DataFileOpen) return;
   // Closed whatever the last spOpen said: a file left open would stay
@@ -36,7 +47,11 @@ void StopRecording() {
 
 void CloseWindow() {
   if (Spectr_frm == nullptr) return;
-  StopRecording();
+  {
+    const Guard lock(OmbrixLock);
+    Decay = nullptr;
+    StopRecording();
+  }
   HeaderBytes.clear();
   const auto freeWindow = Spectr_frm.FreeAtScopeEnd();
   Spectr_frm->Close();
@@ -66,11 +81,11 @@ void StartRecording() {
 }
 
 void TakeState(const void* HostState) {
-  if (Spectr_frm == nullptr || HostState == nullptr) return;
+  if (Decay == nullptr || HostState == nullptr) return;
   if (sys::SafeCopy(StateCopy.data(), HostState, StateCopy.size()) != StateCopy.size()) return;
   int32_t AccumTime;
   std::memcpy(&AccumTime, StateCopy.data() + offsetof(THostState, AccumTime), sizeof AccumTime);
-  Spectr_frm->SetAccumTime(AccumTime);
+  Decay->ShowAccumTime(AccumTime);
 }
 
 void AppendRecord(int32_t Value) {
@@ -84,10 +99,10 @@ void AppendRecord(int32_t Value) {
 }
 
 void TakePacket(const void* DataBlock, int32_t Flag, int32_t Value) {
-  if (Spectr_frm == nullptr || DataBlock == nullptr) return;
+  if (Decay == nullptr || DataBlock == nullptr) return;
   // An unreadable tail keeps what the last packet left there.
   sys::SafeCopy(PacketCopy.Bytes.data(), DataBlock, PacketCopy.Bytes.size());
-  Spectr_frm->ShowPacket(PacketCopy);
+  Decay->ShowPacket(PacketCopy);
   if (DataFileOpen && Flag != 0) AppendRecord(Value);
 }
 
@@ -96,13 +111,22 @@ void TakePacket(const void* DataBlock, int32_t Flag, int32_t Value) {
 extern "C" QZ_EXPORT int32_t QZ_STDCALL SHOWPARAM(void* HostState, void* DataBlock, int32_t, int32_t,
                                                   TShowParamRecord* ControlRec) {
   return RunShowParam(ControlRec, [&](uint32_t action) {
+    // The window's own actions and the recording's (which follow them in
+    // the host's order) go to its thread; a data call works where it is
+    // made, after what that thread still owes the host.
     switch (action) {
-      case spOpen: OpenWindow(ControlRec->Param); break;
-      case spClose: CloseWindow(); break;
-      case spStartRecording: StartRecording(); break;
-      case spStopRecording: StopRecording(); break;
-      case spDataCycle: TakeState(HostState); break;
-      case spPacket: TakePacket(DataBlock, ControlRec->Flag, ControlRec->Value); break;
+      case spOpen: OmbrixUi.Run([param = ControlRec->Param] { OpenWindow(param); }); break;
+      case spClose: OmbrixUi.Run(CloseWindow); break;
+      case spStartRecording: OmbrixUi.Run([] { Locked(StartRecording); }); break;
+      case spStopRecording: OmbrixUi.Run([] { Locked(StopRecording); }); break;
+      case spDataCycle:
+        OmbrixUi.CatchUp();
+        Locked([&] { TakeState(HostState); });
+        break;
+      case spPacket:
+        OmbrixUi.CatchUp();
+        Locked([&] { TakePacket(DataBlock, ControlRec->Flag, ControlRec->Value); });
+        break;
       default: break;
     }
   });

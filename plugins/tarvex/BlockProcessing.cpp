@@ -1,9 +1,11 @@
 #include "BlockProcessing.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "DataBlock.h"
 #include "GeneratorState.h"
@@ -11,7 +13,6 @@
 #include "RawRecording.h"
 #include "sys/FormatFloat.h"
 #include "sys/SafeCopy.h"
-#include "uFMorvel.h"
 
 namespace {
 
@@ -42,21 +43,15 @@ std::string F(double v) { return sys::FloatToStrFixed(v, 4, 1); }
 
 double RoundEven(double v) { return std::nearbyint(v); }
 
-// The data path writes the window directly: the host makes one call at a
-// time and the window's handlers run between calls, never during one.
-void ShowPanel(size_t panel, const std::string& text) {
-  if (FormPim != nullptr) FormPim->StatusBar1.SetPanelText(panel, text);
-}
+// What the window shows of a block goes through its view: the data path
+// may run on another thread than the window.
+void ShowPanel(size_t panel, std::string text) { Gate->ShowStatus(panel, std::move(text)); }
 
 void ShowTestColumn(int r, uint32_t h, const uint32_t (&gates)[kGateWords]) {
-  if (FormPim == nullptr || !FormPim->StringGrid1.Visible()) return;
-  char text[16];
-  std::snprintf(text, sizeof text, "%04X", h);
-  FormPim->StringGrid1.SetCell(r, 0, text);
-  for (int j = 0; j < kGateWords; ++j) {
-    std::snprintf(text, sizeof text, "%04X", gates[j]);
-    FormPim->StringGrid1.SetCell(r, j + 1, text);
-  }
+  if (!TestViewOn) return;
+  std::array<uint32_t, 1 + kGateWords> words{h};
+  std::copy(std::begin(gates), std::end(gates), words.begin() + 1);
+  Gate->ShowTestColumn(r, words);
 }
 
 void TakeStatus(int r, uint32_t h) {
@@ -114,14 +109,14 @@ void Publish() {
 
 }  // namespace
 
-void TakeBlock(void* Block, int32_t /*Spare4*/, int32_t /*Flag*/, int32_t Depth) {
+CommandSend TakeBlock(void* Block, int32_t /*Spare4*/, int32_t /*Flag*/, int32_t Depth) {
   // A block that cannot be read whole leaves the rest of the copy as it was.
   sys::SafeCopy(BlockCopy.data(), Block, BlockCopy.size());
   KeptBlock = Block;
-  ProcessBlock(Depth);
+  return ProcessBlock(Depth);
 }
 
-void ProcessBlock(int32_t Depth) {
+CommandSend ProcessBlock(int32_t Depth) {
   if (RecordingOn) AppendRawRecord(Depth, BlockCopy.data());
   PublishThreshold = (F20 & kRateMask) == kRate20 ? kThreshold20Hz : kThreshold10Hz;
   ++BlocksSinceTick;
@@ -144,8 +139,7 @@ void ProcessBlock(int32_t Depth) {
     TakeStatus(r, h);
   }
   if (Out(kAccumFirst) >= PublishThreshold && r == 7) Publish();
-  if (F20 != LastSentWord) {
-    LastSentWord = F20;
-    SendCommandWordThread();
-  }
+  if (F20 == LastSentWord) return {};
+  LastSentWord = F20;
+  return DataPathSend();
 }

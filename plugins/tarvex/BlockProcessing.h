@@ -4,7 +4,10 @@
 // command word sent when it changed.
 #include <cstdint>
 
-// A block with a new sequence word while the window exists. Spare4 and Flag
-// come from the call and are not used.
-void TakeBlock(void* Block, int32_t Spare4, int32_t Flag, int32_t Depth);
-void ProcessBlock(int32_t Depth);
+#include "HxFunc.h"
+
+// A block with a new sequence word while the window exists (Gate is set),
+// under TarvexLock. Spare4 and Flag come from the call and are not used.
+// Returns the send of a changed command word, for after the lock.
+CommandSend TakeBlock(void* Block, int32_t Spare4, int32_t Flag, int32_t Depth);
+CommandSend ProcessBlock(int32_t Depth);

@@ -1,5 +1,12 @@
-// Opening and closing the gate-curve window.
+// Opening and closing the gate-curve window, its close handler, and its
+// side of the view the data path and the recording show through. On the
+// user-interface thread.
+#include <mutex>
+#include <string>
+#include <utility>
+
 #include "GeneratorState.h"
+#include "HxFunc.h"
 #include "text/ini_file.h"
 #include "uFMorvel.h"
 
@@ -9,25 +16,84 @@ constexpr int kWindowLeft = 550;
 constexpr int kWindowTop = 258;
 constexpr int kDefaultCommandWord = 8192;
 
+// What is shown goes to the user-interface thread, and finds no window when
+// it was closed since.
+class WindowView : public GateView {
+ public:
+  void ShowStatus(size_t panel, std::string text) override {
+    TarvexUi.Show([panel, text = std::move(text)] {
+      if (FormPim != nullptr) FormPim->StatusBar1.SetPanelText(panel, text);
+    });
+  }
+  void ShowTestColumn(int index, const std::array<uint32_t, 9>& words) override {
+    TarvexUi.Show([index, words] {
+      if (FormPim != nullptr) FormPim->ShowTestColumn(index, words);
+    });
+  }
+  void LockTestView() override {
+    TarvexUi.Show([] {
+      if (FormPim == nullptr) return;
+      FormPim->ShowCharts();
+      FormPim->N6.SetEnabled(false);
+    });
+  }
+  void UnlockTestView() override {
+    TarvexUi.Show([] {
+      if (FormPim != nullptr) FormPim->N6.SetEnabled(true);
+    });
+  }
+};
+
+WindowView TheWindowView;
+
 // The emission mode never survives an opening: it is cleared here and
-// written back so.
+// written back so. The window's view is set with it: blocks are taken from
+// now on.
 void LoadCommandWord() {
   plat::IniFile ini(sys::NativePath(SettingsPath()));
   const int stored = ini.ReadInteger("work", "F20", kDefaultCommandWord);
-  F20 = static_cast<uint16_t>(static_cast<unsigned>(stored) & 0xFF00);
+  const auto word = static_cast<uint16_t>(static_cast<unsigned>(stored) & 0xFF00);
+  {
+    const std::lock_guard<std::mutex> lock(TarvexLock);
+    DataReady = false;
+    TestViewOn = false;
+    F20 = word;
+    Gate = &TheWindowView;
+  }
   // A settings file that cannot be written leaves the window working with
   // the word just read.
-  (void)SaveCommandWord();
+  (void)SaveCommandWord(word);
+}
+
+// The window's close handler: emission off at once, the recording ended,
+// the word saved.
+void FormClose(ui::Component&, ui::CloseAction&) {
+  CommandSend send;
+  uint16_t word;
+  {
+    const std::lock_guard<std::mutex> lock(TarvexLock);
+    F20 = static_cast<uint16_t>((F20 & 0xFF00) | 0xA8);
+    word = F20;
+    send = WindowPathSend();
+  }
+  send.Send();
+  {
+    const std::lock_guard<std::mutex> lock(TarvexLock);
+    StopRawRecording();
+  }
+  // A settings file that cannot be written must not keep the window from
+  // closing; the next opening then starts from the old word.
+  SaveCommandWord(word);
 }
 
 }  // namespace
 
 void OpenGateWindow() {
   FormPim.Ensure();
+  FormPim->OnClose = FormClose;
   FormPim->SetLeft(kWindowLeft);
   FormPim->SetTop(kWindowTop);
   BuildCharts(2);
-  DataReady = false;
   for (int c = 0; c < 2; ++c) {
     ui::LineSeries* series = GateSeries[static_cast<size_t>(c)];
     if (series == nullptr) continue;
@@ -41,6 +107,11 @@ void OpenGateWindow() {
 
 void CloseGateWindow() {
   if (FormPim == nullptr) return;
+  {
+    // No block is taken from now on.
+    const std::lock_guard<std::mutex> lock(TarvexLock);
+    Gate = nullptr;
+  }
   FreeCharts();
   // Close runs FormClose: emission off, recording ended, F20 saved. The
   // window is freed whatever happens there.

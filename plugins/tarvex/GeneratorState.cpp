@@ -5,6 +5,10 @@
 #include "uFMorvel.h"
 
 OwnedWindow<TFormPim> FormPim;
+std::mutex TarvexLock;
+UiQueue TarvexUi;
+GateView* Gate = nullptr;
+bool TestViewOn = false;
 int32_t LastBlockSequence = 0;
 uint16_t F20 = 0;
 uint16_t LastSentWord = 0;
@@ -25,7 +29,7 @@ sys::BinaryFile SaveFile;
 
 std::string SettingsPath() { return sys::HostFolder() + "Tarvex.ini"; }
 
-bool SaveCommandWord() {
+bool SaveCommandWord(uint16_t word) {
   plat::IniFile ini(sys::NativePath(SettingsPath()));
-  return ini.WriteInteger("work", "F20", F20);
+  return ini.WriteInteger("work", "F20", word);
 }

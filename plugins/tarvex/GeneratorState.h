@@ -2,18 +2,37 @@
 // Module state of the neutron-generator plug-in, shared by the library
 // entry, the block processing, the window and the recording. Everything is
 // 0, false or nil at load and lives until unload.
+//
+// The data calls run on whichever thread the host makes them; the window,
+// its handlers and the window and recording actions on the user-interface
+// thread. What both reach is under TarvexLock: Gate, TestViewOn and every
+// variable declared after them, and the host functions (HxFunc.h). The
+// window and its charts (uFMorvel.h) and the header dialog (uHdr.h) belong
+// to the user-interface thread alone.
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
+#include "GateView.h"
 #include "OwnedWindow.h"
+#include "UiQueue.h"
 #include "sys/Files.h"
 
 class TFormPim;  // the window, uFMorvel.h
 // The window while it exists; created by OpenGateWindow, freed by
 // CloseGateWindow.
 extern OwnedWindow<TFormPim> FormPim;
+
+extern std::mutex TarvexLock;
+// Window work of calls made off the user-interface thread.
+extern UiQueue TarvexUi;
+
+// The window's view while the window exists: blocks are taken only then.
+extern GateView* Gate;
+// The test grid shows instead of chart 0, so blocks fill its columns.
+extern bool TestViewOn;
 
 // The sequence word (word 127) of the last block seen with spDataCycle.
 extern int32_t LastBlockSequence;
@@ -63,11 +82,11 @@ inline constexpr size_t kBlockWords = 49998;  // the block must hold at least th
 
 // The settings file: host folder + "Tarvex.ini", section "work", key "F20".
 std::string SettingsPath();
-// Writes F20 as a decimal integer under "work"/"F20"; false when the file
-// could not be written (the caller carries on).
-bool SaveCommandWord();
+// Writes the command word as a decimal integer under "work"/"F20"; false
+// when the file could not be written (the caller carries on).
+bool SaveCommandWord(uint16_t word);
 
-// Library entry and window life (Tarvex.cpp, GateWindow.cpp).
+// Window life (GateWindow.cpp), on the user-interface thread.
 void OpenGateWindow();
 void CloseGateWindow();
 
@@ -75,6 +94,8 @@ void CloseGateWindow();
 void BuildCharts(uint8_t n);
 void FreeCharts();
 
-// Recording (its own unit).
+// Recording (its own unit), on the user-interface thread: the start runs
+// the header dialog and takes TarvexLock around it; the stop is called
+// under it.
 void StartRawRecording();
 void StopRawRecording();

@@ -1,6 +1,5 @@
 #include "HxFunc.h"
 
-#include <cstdint>
 #include <vector>
 
 #include "GeneratorState.h"
@@ -10,28 +9,25 @@ THostSendProc SendModuleBData = nullptr;
 THostSendProc SendModuleBDataThread = nullptr;
 
 void BindHostFunctions(THostResolver resolver) {
-  HostResolver = resolver;
-  if (HostResolver == nullptr) {
-    SendModuleBData = nullptr;
-    SendModuleBDataThread = nullptr;
-    return;
+  THostSendProc send = nullptr, sendThread = nullptr;
+  if (resolver != nullptr) {
+    send = reinterpret_cast<THostSendProc>(resolver("Hx_SendModuleBData"));
+    sendThread = reinterpret_cast<THostSendProc>(resolver("Hx_SendModuleBData_Thread"));
   }
-  SendModuleBData = reinterpret_cast<THostSendProc>(HostResolver("Hx_SendModuleBData"));
-  SendModuleBDataThread = reinterpret_cast<THostSendProc>(HostResolver("Hx_SendModuleBData_Thread"));
+  const std::lock_guard<std::mutex> lock(TarvexLock);
+  HostResolver = resolver;
+  SendModuleBData = send;
+  SendModuleBDataThread = sendThread;
 }
 
-namespace {
-
-void SendThrough(THostSendProc send) {
-  if (send == nullptr) return;
+void CommandSend::Send() const {
+  if (Through == nullptr) return;
   // The VARIANT lives only for the length of the call.
-  ModuleBDataBytes data({static_cast<uint8_t>(kCommandByte), static_cast<uint8_t>(F20 & 0xFF),
-                         static_cast<uint8_t>((F20 >> 8) & 0xFF)});
-  send(data.get());
+  ModuleBDataBytes data({static_cast<uint8_t>(kCommandByte), static_cast<uint8_t>(Word & 0xFF),
+                         static_cast<uint8_t>((Word >> 8) & 0xFF)});
+  Through(data.get());
 }
 
-}  // namespace
+CommandSend WindowPathSend() { return {SendModuleBData, F20}; }
 
-void SendCommandWord() { SendThrough(SendModuleBData); }
-
-void SendCommandWordThread() { SendThrough(SendModuleBDataThread); }
+CommandSend DataPathSend() { return {SendModuleBDataThread, F20}; }

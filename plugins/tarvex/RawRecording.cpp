@@ -3,7 +3,6 @@
 #include <cstring>
 #include <string>
 
-#include "uFMorvel.h"
 #include "uHdr.h"
 
 namespace {
@@ -22,12 +21,16 @@ std::string AskSaveFileName() {
 }  // namespace
 
 void StartRawRecording() {
-  if (FormPim != nullptr && FormPim->TestViewOn()) {
-    FormPim->ShowCharts();
-    FormPim->N6.SetEnabled(false);
+  {
+    const std::lock_guard<std::mutex> lock(TarvexLock);
+    if (Gate != nullptr && TestViewOn) {
+      TestViewOn = false;
+      Gate->LockTestView();
+    }
+    if (RecordingOn) StopRawRecording();
   }
-  if (RecordingOn) StopRawRecording();
   const std::string name = AskSaveFileName();
+  const std::lock_guard<std::mutex> lock(TarvexLock);
   if (name.empty() || !SaveFile.Create(name)) return;
   RecordingOn = true;
   // The recording runs even when its header text cannot be written.
@@ -35,7 +38,7 @@ void StartRawRecording() {
 }
 
 void StopRawRecording() {
-  if (FormPim != nullptr) FormPim->N6.SetEnabled(true);
+  if (Gate != nullptr) Gate->UnlockTestView();
   if (!RecordingOn) return;
   SaveFile.Close();
   RecordingOn = false;

@@ -8,19 +8,24 @@
 
 namespace {
 
-void Open(const TShowParamRecord& rec) {
+void Open(THostResolver resolver) {
   // Looked up again at every opening, also while the window exists.
-  BindHostFunctions(rec.Resolver);
+  BindHostFunctions(resolver);
   if (FormPim == nullptr) OpenGateWindow();
 }
 
 void DataCycle(const THostState* state, void* block, int32_t Spare4, int32_t Flag) {
   if (state == nullptr || block == nullptr) return;
-  int32_t n = BlockInt(block, kSequenceWord);
-  if (n == LastBlockSequence) return;
-  // Stored also without a window, so a block seen then is not taken later.
-  LastBlockSequence = n;
-  if (FormPim != nullptr) TakeBlock(block, Spare4, Flag, state->Depth);
+  CommandSend send;
+  {
+    const std::lock_guard<std::mutex> lock(TarvexLock);
+    int32_t n = BlockInt(block, kSequenceWord);
+    if (n == LastBlockSequence) return;
+    // Stored also without a window, so a block seen then is not taken later.
+    LastBlockSequence = n;
+    if (Gate != nullptr) send = TakeBlock(block, Spare4, Flag, state->Depth);
+  }
+  send.Send();
 }
 
 }  // namespace
@@ -28,20 +33,27 @@ void DataCycle(const THostState* state, void* block, int32_t Spare4, int32_t Fla
 extern "C" QZ_EXPORT int32_t QZ_STDCALL SHOWPARAM(void* HostState, void* DataBlock, int32_t /*Spare3*/,
                                                   int32_t Spare4, TShowParamRecord* ControlRec) {
   return RunShowParam(ControlRec, [&](uint32_t action) {
+    // The window's own actions and the recording's (its header dialog among
+    // them) go to its thread; a data call works where it is made, after
+    // what that thread still owes the host.
     switch (action) {
       case spOpen:
-        Open(*ControlRec);
+        TarvexUi.Run([resolver = ControlRec->Resolver] { Open(resolver); });
         break;
       case spClose:
-        CloseGateWindow();
+        TarvexUi.Run(CloseGateWindow);
         break;
       case spStartRecording:
-        StartRawRecording();
+        TarvexUi.Run(StartRawRecording);
         break;
       case spStopRecording:
-        StopRawRecording();
+        TarvexUi.Run([] {
+          const std::lock_guard<std::mutex> lock(TarvexLock);
+          StopRawRecording();
+        });
         break;
       case spDataCycle:
+        TarvexUi.CatchUp();
         DataCycle(static_cast<const THostState*>(HostState), DataBlock, Spare4, ControlRec->Flag);
         break;
       default:

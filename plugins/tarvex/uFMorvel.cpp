@@ -1,9 +1,11 @@
 #include "uFMorvel.h"
 
 #include <cmath>
+#include <cstdio>
+#include <mutex>
+#include <optional>
 #include <string>
 
-#include "RawRecording.h"
 #include "HxFunc.h"
 #include "sys/FormatFloat.h"
 #include "sys/SafeCopy.h"
@@ -79,6 +81,48 @@ void PlaceCursor(ui::Component& Sender, int X, int Y) {
   chart->Repaint();
 }
 
+// What a tick changes and shows, taken from the module state under
+// TarvexLock and shown after it.
+struct Tick {
+  bool firstMode = false;  // the emission mode was set now
+  bool twenty = false;     // ... at 20 Hz
+  CommandSend send;
+  std::string gk, blocks, errors, hours;
+  std::array<std::array<double, kGatePoints>, 2> logs{};  // by chart
+};
+
+std::optional<Tick> TakeTick() {
+  const std::lock_guard<std::mutex> lock(TarvexLock);
+  if (!DataReady) return std::nullopt;
+  Tick t;
+  if ((F20 & 0xFF) == 0) {
+    t.firstMode = true;
+    t.twenty = ((F20 >> 12) & 7) == 2;
+    F20 = static_cast<uint16_t>((F20 & 0xF000) | 0xA8);
+    t.send = WindowPathSend();
+    LastSentWord = F20;
+  }
+  t.gk = "ГК = " + std::to_string(KeptWord(49995));
+  t.blocks = "КС = " + std::to_string(BlocksSinceTick);
+  t.errors = "О = " + std::to_string(IndexErrors);
+  t.hours = "Нр = " + F(HoursRaw * 0.2275) + " ч";
+  IndexErrors = 0;
+  BlocksSinceTick = 0;
+  // Chart 1 shows the low-byte sums, chart 0 the high-byte sums.
+  for (int chart : {1, 0})
+    for (int i = 0; i < kGatePoints; ++i) {
+      int32_t& s = DisplaySums[static_cast<size_t>(chart == 1 ? 1 + 2 * i : 2 + 2 * i)];
+      if (s < 1) s = 1;
+      t.logs[static_cast<size_t>(chart)][static_cast<size_t>(i)] = GateLog(s);
+    }
+  return t;
+}
+
+void ChangeF20(uint16_t keep, uint16_t set) {
+  const std::lock_guard<std::mutex> lock(TarvexLock);
+  F20 = static_cast<uint16_t>((F20 & keep) | set);
+}
+
 }  // namespace
 
 TFormPim::TFormPim()
@@ -103,7 +147,6 @@ TFormPim::TFormPim()
   SetClientSize(454, 235);
   Font().SetName("MS Sans Serif");
   Font().SetHeight(11);
-  OnClose = [this](ui::Component& s, ui::CloseAction& a) { FormClose(s, a); };
 
   StatusBar1.SetAlign(ui::Align::Bottom);
   StatusBar1.SetHeight(19);
@@ -146,38 +189,28 @@ TFormPim::TFormPim()
 }
 
 void TFormPim::Timer1Timer(ui::Component&) {
-  if (!DataReady) return;
-  if ((F20 & 0xFF) == 0) {
-    const bool twenty = ((F20 >> 12) & 7) == 2;
-    N201.SetChecked(twenty);
-    N101.SetChecked(!twenty);
-    F20 = static_cast<uint16_t>((F20 & 0xF000) | 0xA8);
-    SendCommandWord();
-    LastSentWord = F20;
+  const std::optional<Tick> t = TakeTick();
+  if (!t) return;
+  if (t->firstMode) {
+    N201.SetChecked(t->twenty);
+    N101.SetChecked(!t->twenty);
   }
-  StatusBar1.SetPanelText(0, "ГК = " + std::to_string(KeptWord(49995)));
-  StatusBar1.SetPanelText(4, "КС = " + std::to_string(BlocksSinceTick));
-  StatusBar1.SetPanelText(3, "О = " + std::to_string(IndexErrors));
-  StatusBar1.SetPanelText(6, "Нр = " + F(HoursRaw * 0.2275) + " ч");
-  IndexErrors = 0;
-  BlocksSinceTick = 0;
-  // Chart 1 shows the low-byte sums, chart 0 the high-byte sums.
-  for (int chart : {1, 0}) {
-    ui::LineSeries* series = GateSeries[static_cast<size_t>(chart)];
-    for (int i = 0; i < kGatePoints; ++i) {
-      int32_t& s = DisplaySums[static_cast<size_t>(chart == 1 ? 1 + 2 * i : 2 + 2 * i)];
-      if (s < 1) s = 1;
-      if (series != nullptr) series->SetYValue(i, GateLog(s));
-    }
-  }
-  for (size_t t = 0; t < kMaxCharts; ++t) ShowCursorLabel(t);
-  for (int chart : {0, 1})
-    if (GateSeries[static_cast<size_t>(chart)] != nullptr) GateSeries[static_cast<size_t>(chart)]->Repaint();
+  t->send.Send();
+  StatusBar1.SetPanelText(0, t->gk);
+  StatusBar1.SetPanelText(4, t->blocks);
+  StatusBar1.SetPanelText(3, t->errors);
+  StatusBar1.SetPanelText(6, t->hours);
+  for (size_t chart : {1, 0})
+    if (ui::LineSeries* series = GateSeries[chart])
+      for (int i = 0; i < kGatePoints; ++i) series->SetYValue(i, t->logs[chart][static_cast<size_t>(i)]);
+  for (size_t chart = 0; chart < kMaxCharts; ++chart) ShowCursorLabel(chart);
+  for (size_t chart : {0, 1})
+    if (GateSeries[chart] != nullptr) GateSeries[chart]->Repaint();
 }
 
 void TFormPim::N4Click(ui::Component&) {
   N5.SetEnabled(true);
-  F20 = static_cast<uint16_t>((F20 & 0xFF00) | 0xA8);
+  ChangeF20(0xFF00, 0xA8);
   StatusBar1.SetColor(ui::clSkyBlue);
   N2.SetEnabled(true);
 }
@@ -187,7 +220,7 @@ void TFormPim::N5Click(ui::Component& Sender) {
   SetFormStyle(ui::FormStyle::Normal);
   if (ui::MessageDlg(kEmissionWarning, ui::MsgType::Warning, {ui::mrYes, ui::mrNo}) == ui::mrYes) {
     N5.SetEnabled(false);
-    F20 = static_cast<uint16_t>((F20 & 0xFF00) | 0x90);
+    ChangeF20(0xFF00, 0x90);
     StatusBar1.SetColor(ui::clFuchsia);
     N2.SetEnabled(false);
   } else {
@@ -199,13 +232,13 @@ void TFormPim::N5Click(ui::Component& Sender) {
 void TFormPim::N101Click(ui::Component&) {
   N101.SetChecked(true);
   N201.SetChecked(false);
-  F20 = static_cast<uint16_t>((F20 & 0x0FFF) | 0x1000);
+  ChangeF20(0x0FFF, 0x1000);
 }
 
 void TFormPim::N201Click(ui::Component&) {
   N201.SetChecked(true);
   N101.SetChecked(false);
-  F20 = static_cast<uint16_t>((F20 & 0x0FFF) | 0x2000);
+  ChangeF20(0x0FFF, 0x2000);
 }
 
 void TFormPim::ShowCharts() {
@@ -214,8 +247,21 @@ void TFormPim::ShowCharts() {
   StringGrid1.Hide();
 }
 
+void TFormPim::ShowTestColumn(int index, const std::array<uint32_t, 9>& words) {
+  for (size_t row = 0; row < words.size(); ++row) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04X", words[row]);
+    StringGrid1.SetCell(index, static_cast<int>(row), text);
+  }
+}
+
 void TFormPim::N6Click(ui::Component&) {
-  if (N6.Checked()) {
+  const bool on = !N6.Checked();
+  {
+    const std::lock_guard<std::mutex> lock(TarvexLock);
+    TestViewOn = on;
+  }
+  if (!on) {
     ShowCharts();
   } else {
     if (GateCharts[0] != nullptr) GateCharts[0]->Hide();
@@ -225,15 +271,6 @@ void TFormPim::N6Click(ui::Component&) {
 }
 
 void TFormPim::StringGrid1SelectCell(ui::Component&, int, int, bool& CanSelect) { CanSelect = false; }
-
-void TFormPim::FormClose(ui::Component&, ui::CloseAction&) {
-  F20 = static_cast<uint16_t>((F20 & 0xFF00) | 0xA8);
-  SendCommandWord();
-  StopRawRecording();
-  // A settings file that cannot be written must not keep the window from
-  // closing; the next opening then starts from the old word.
-  SaveCommandWord();
-}
 
 void BuildCharts(uint8_t n) {
   if (FormPim == nullptr || n < 1 || n > kMaxCharts) return;

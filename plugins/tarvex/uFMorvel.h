@@ -2,6 +2,8 @@
 // The gate-curve window: the two probes' gate curves as logarithms of the
 // published sums, a click cursor on each chart, the status bar, the
 // generator menu (emission mode, launch rate, test view) and its 3 s timer.
+// Everything here lives on the user-interface thread; the handlers take
+// TarvexLock for the module state they share with the data path.
 #include <array>
 #include <cstdint>
 
@@ -39,11 +41,12 @@ class TFormPim : public ui::Form {
   void N4Click(ui::Component& Sender);
   void N5Click(ui::Component& Sender);
   void StringGrid1SelectCell(ui::Component& Sender, int ACol, int ARow, bool& CanSelect);
-  void FormClose(ui::Component& Sender, ui::CloseAction& Action);
 
-  // The test view is on (the grid shows instead of chart 0).
-  bool TestViewOn() const { return N6.Checked(); }
+  // Chart 0 again instead of the test grid, "Тест" unchecked.
   void ShowCharts();
+  // Column `index` of the test grid, each word in upper-case hexadecimal
+  // with at least four digits.
+  void ShowTestColumn(int index, const std::array<uint32_t, 9>& words);
 };
 
 // Room for four charts; the window builds two.

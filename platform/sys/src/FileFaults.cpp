@@ -1,6 +1,3 @@
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 
 #include "FileRoom.h"
@@ -18,10 +15,9 @@ void testing::SetFreeSpace(std::optional<std::size_t> bytes) { FreeSpace = bytes
 
 std::size_t detail::Writable(int fd, std::size_t n) {
   if (!FreeSpace) return n;
-  struct stat st{};
-  const off_t pos = lseek(fd, 0, SEEK_CUR);
-  if (pos < 0 || fstat(fd, &st) != 0) return n;
-  const std::size_t inside = pos < st.st_size ? std::min(n, static_cast<std::size_t>(st.st_size - pos)) : 0;
+  std::uint64_t pos = 0, size = 0;
+  if (!PositionAndSize(fd, pos, size)) return n;
+  const std::size_t inside = pos < size ? static_cast<std::size_t>(std::min<std::uint64_t>(n, size - pos)) : 0;
   const std::size_t grow = std::min(n - inside, *FreeSpace);
   *FreeSpace -= grow;
   return inside + grow;

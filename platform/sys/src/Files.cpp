@@ -1,100 +1,23 @@
 #include "sys/Files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
-
 #include "FileRoom.h"
+#include "text/replace_file.h"
 
 namespace sys {
 
-std::string NativePath(const std::string& path) {
-  std::string out;
-  out.reserve(path.size());
-  for (char c : path) {
-    char n = c == '\\' ? '/' : c;
-    if (n == '/' && !out.empty() && out.back() == '/') continue;
-    out += n;
-  }
-  return out;
-}
-
-bool DirectoryExists(const std::string& path) {
-  struct stat st{};
-  return stat(NativePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool FileExists(const std::string& path) {
-  struct stat st{};
-  return stat(NativePath(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
-}
-
-bool CreateDir(const std::string& path) {
-  std::string p = NativePath(path);
-  while (p.size() > 1 && p.back() == '/') p.pop_back();
-  return mkdir(p.c_str(), 0777) == 0;
-}
-
-bool BinaryFile::Create(const std::string& path) {
-  Close();
-  fd_ = open(NativePath(path).c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  return fd_ >= 0;
-}
-
-bool BinaryFile::Write(const void* data, size_t n) {
-  if (fd_ < 0) return false;
-  const char* p = static_cast<const char*>(data);
-  while (n > 0) {
-    const size_t room = detail::Writable(fd_, n);
-    if (room == 0) {
-      errno = ENOSPC;
-      return false;
-    }
-    ssize_t w = write(fd_, p, room);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
-  return true;
-}
-
-bool BinaryFile::Append(const void* data, size_t n) {
-  if (fd_ < 0) return false;
-  const off_t end = lseek(fd_, 0, SEEK_END);
-  if (end < 0) return false;
-  if (Write(data, n)) return true;
-  const off_t reached = lseek(fd_, 0, SEEK_CUR);
-  if (ftruncate(fd_, end) == 0) {
-    if (reached > end) detail::Released(static_cast<size_t>(reached - end));
-    lseek(fd_, end, SEEK_SET);
-  }
-  return false;
-}
-
-bool BinaryFile::SeekToStart() { return fd_ >= 0 && lseek(fd_, 0, SEEK_SET) == 0; }
-
-bool BinaryFile::SeekToEnd() { return fd_ >= 0 && lseek(fd_, 0, SEEK_END) >= 0; }
-
-void BinaryFile::Close() {
-  if (fd_ >= 0) close(fd_);
-  fd_ = -1;
-}
-
 bool WriteWholeFile(const std::string& path, const void* data, size_t n) {
-  const std::string target = NativePath(path);
-  const std::string temp = target + ".tmp" + std::to_string(getpid());
+  // A file the profile functions would refuse keeps its bytes, although
+  // the temporary file could take its place.
+  if (!plat::MayReplace(NativePath(path))) return false;
+  const std::string temp = path + ".tmp" + std::to_string(getpid());
   BinaryFile f;
   const bool written = f.Create(temp) && f.Write(data, n);
   f.Close();
-  if (written && std::rename(temp.c_str(), target.c_str()) == 0) return true;
-  std::remove(temp.c_str());
+  if (written && detail::ReplaceWith(temp, path)) return true;
+  RemoveFile(temp);
   return false;
 }
-
-bool RemoveFile(const std::string& path) { return unlink(NativePath(path).c_str()) == 0; }
 
 }  // namespace sys

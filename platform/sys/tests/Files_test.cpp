@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <sys/mman.h>
-#include <unistd.h>
-
-#include <cstdlib>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +8,7 @@
 
 #include "sys/AnsiText.h"
 #include "sys/Clock.h"
+#include "sys/FileFaults.h"
 #include "sys/Files.h"
 #include "sys/FormatSettings.h"
 #include "sys/HostFolder.h"
@@ -19,33 +17,28 @@
 namespace fs = std::filesystem;
 using namespace sys;
 
+// A fresh folder with a Cyrillic name, its path as UTF-8 text in `base`.
 class Folder : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("sys_files_" + std::to_string(getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    const std::string name = "папка_" + std::to_string(stamp);
+    dir = fs::temp_directory_path() / fs::path(std::u8string(name.begin(), name.end()));
     fs::create_directories(dir);
+    const std::u8string u8 = dir.u8string();
+    base = std::string(u8.begin(), u8.end()) + "\\";
   }
   void TearDown() override { fs::remove_all(dir); }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(dir / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  size_t FileCount() const { return static_cast<size_t>(std::distance(fs::directory_iterator(dir), {})); }
   fs::path dir;
+  std::string base;
 };
 
-TEST(NativePath, BackslashesBecomeSlashesAndDoubledOnesCountOnce) {
-  EXPECT_EQ(NativePath("/h\\\\DATA\\Morvel\\"), "/h/DATA/Morvel/");
-  EXPECT_EQ(NativePath("/h/\\x"), "/h/x");
-  EXPECT_EQ(NativePath("Измерения1\\Data1.lab"), "Измерения1/Data1.lab");
-}
-
-TEST(HostFolder, ComesFromTheEnvironmentAndEndsInABackslash) {
-  setenv("PLUGIN_HOST_DIR", "/srv/host/", 1);
-  EXPECT_EQ(HostFolder(), "/srv/host\\");
-  unsetenv("PLUGIN_HOST_DIR");
-  std::string exeDir = fs::canonical("/proc/self/exe").parent_path().string();
-  EXPECT_EQ(HostFolder(), exeDir + "\\");
-}
-
 TEST_F(Folder, CreateDirMakesOneLevelOnly) {
-  std::string base = dir.string() + "\\";
   EXPECT_TRUE(CreateDir(base + "DATA\\"));
   EXPECT_TRUE(DirectoryExists(base + "\\DATA"));
   EXPECT_FALSE(CreateDir(base + "DATA"));  // already there
@@ -55,7 +48,7 @@ TEST_F(Folder, CreateDirMakesOneLevelOnly) {
 }
 
 TEST_F(Folder, BinaryFileReplacesAndRewritesItsStart) {
-  std::string path = dir.string() + "\\x.lab";
+  std::string path = base + "x.lab";
   {
     std::ofstream(dir / "x.lab") << "old contents that are longer";
   }
@@ -70,34 +63,79 @@ TEST_F(Folder, BinaryFileReplacesAndRewritesItsStart) {
   std::ifstream in(dir / "x.lab", std::ios::binary);
   std::string s((std::istreambuf_iterator<char>(in)), {});
   EXPECT_EQ(s, "CAAABB");
-  EXPECT_FALSE(f.Create(dir.string() + "/missing/x.lab"));
+  EXPECT_FALSE(f.Create(base + "missing\\x.lab"));
 }
 
 TEST_F(Folder, AnsiTextGoesOutAsCodePage1251) {
-  std::string path = (dir / "Morvel.ini").string();
+  std::string path = base + "Morvel.ini";
   ASSERT_TRUE(SaveAnsiText(path, "Папка=Измерения1\r\n"));
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(dir / "Morvel.ini", std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), {});
   EXPECT_EQ(bytes, "\xCF\xE0\xEF\xEA\xE0=\xC8\xE7\xEC\xE5\xF0\xE5\xED\xE8\xFF\x31\r\n");
   std::string back;
   ASSERT_TRUE(LoadAnsiText(path, back));
   EXPECT_EQ(back, "Папка=Измерения1\r\n");
-  EXPECT_FALSE(LoadAnsiText((dir / "none").string(), back));
+  EXPECT_FALSE(LoadAnsiText(base + "none", back));
   EXPECT_EQ(ToAnsi("Z€✓"), "Z\x88?");
 }
 
-TEST(SafeCopy, StopsAtUnreadableMemory) {
-  long page = sysconf(_SC_PAGESIZE);
-  auto* p = static_cast<char*>(mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
-  ASSERT_NE(p, MAP_FAILED);
-  std::memset(p, 0x5A, page);
-  ASSERT_EQ(mprotect(p + page, page, PROT_NONE), 0);
-  std::vector<char> dst(200, 0);
-  EXPECT_EQ(SafeCopy(dst.data(), p + page - 100, 200), 100u);
-  EXPECT_EQ(dst[99], 0x5A);
-  EXPECT_EQ(SafeCopy(dst.data(), p, 200), 200u);
-  EXPECT_EQ(SafeCopy(dst.data(), nullptr, 16), 0u);
-  munmap(p, 2 * page);
+// A disk with little room (the test hook): records appended whole or not
+// at all, rewrites that take no room, whole-file writes that keep the old
+// file when they fail.
+class SmallRoom : public Folder {
+ protected:
+  void TearDown() override {
+    sys::testing::SetFreeSpace(std::nullopt);
+    Folder::TearDown();
+  }
+};
+
+TEST_F(SmallRoom, AppendPutsBackWhatAFailingWriteLeftAndRewritesTakeNoRoom) {
+  BinaryFile f;
+  ASSERT_TRUE(f.Create(base + "r.dat"));
+  ASSERT_TRUE(f.Append("A\nA\x1A", 4));  // binary: no CR added, no end at Ctrl-Z
+  sys::testing::SetFreeSpace(6);
+  EXPECT_FALSE(f.Append("BBBBBBBB", 8));  // 6 of 8 would fit, and are taken back
+  EXPECT_TRUE(f.Append("CCCCCC", 6));
+  EXPECT_FALSE(f.Append("D", 1));
+  EXPECT_TRUE(f.SeekToStart());
+  EXPECT_TRUE(f.Write("ZZ", 2));
+  f.Close();
+  EXPECT_EQ(Read("r.dat"), "ZZA\x1A" "CCCCCC");
+  EXPECT_FALSE(f.Append("E", 1)) << "closed";
+}
+
+TEST_F(SmallRoom, AWholeFileThatDoesNotFitLeavesTheOldOne) {
+  const std::string path = base + "s.ini";
+  ASSERT_TRUE(WriteWholeFile(path, "old=1\r\n", 7));
+  sys::testing::SetFreeSpace(3);
+  EXPECT_FALSE(WriteWholeFile(path, "new=22\r\n", 8));
+  EXPECT_EQ(Read("s.ini"), "old=1\r\n");
+  EXPECT_EQ(FileCount(), 1u) << "no temporary file left";
+  sys::testing::SetFreeSpace(std::nullopt);
+  EXPECT_TRUE(WriteWholeFile(path, "new=22\r\n", 8));
+  EXPECT_EQ(Read("s.ini"), "new=22\r\n");
+  EXPECT_EQ(FileCount(), 1u);
+  EXPECT_TRUE(RemoveFile(path));
+  EXPECT_FALSE(RemoveFile(path));
+}
+
+// A file without write permission (read-only on Windows) keeps its bytes,
+// as the profile functions leave it, although a temporary file could take
+// its place; so does a folder that vanished.
+TEST_F(Folder, WholeFileWritesLeaveReadOnlyFilesAndVanishedFoldersAlone) {
+  const std::string path = base + "s.ini";
+  ASSERT_TRUE(WriteWholeFile(path, "old=1\r\n", 7));
+  const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  fs::permissions(dir / "s.ini", readOnly);
+  EXPECT_FALSE(WriteWholeFile(path, "new=22\r\n", 8));
+  EXPECT_EQ(Read("s.ini"), "old=1\r\n");
+  EXPECT_EQ(FileCount(), 1u) << "no temporary file left";
+  fs::permissions(dir / "s.ini", fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_TRUE(WriteWholeFile(path, "new=22\r\n", 8));
+  EXPECT_EQ(Read("s.ini"), "new=22\r\n");
+  EXPECT_FALSE(WriteWholeFile(base + "gone\\s.ini", "x", 1));
+  EXPECT_FALSE(fs::exists(dir / "gone"));
 }
 
 TEST(Clock, DatesAndTimesInTheUsersFormats) {

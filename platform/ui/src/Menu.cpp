@@ -9,6 +9,7 @@ void MenuItem::SetCaption(const std::string& c) { Update(caption_, c); }
 void MenuItem::SetChecked(bool v) { Update(checked_, v); }
 void MenuItem::SetEnabled(bool v) { Update(enabled_, v); }
 void MenuItem::SetVisible(bool v) { Update(visible_, v); }
+void MenuItem::SetRadioItem(bool v) { Update(radio_, v); }
 void MenuItem::SetBitmap(const std::string& b) { Update(bitmap_, b); }
 
 bool MenuItem::Click() {

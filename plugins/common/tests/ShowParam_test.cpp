@@ -66,11 +66,11 @@ TEST(ModuleBData, BytesReadBackThroughTheWindowsLayout) {
   std::memcpy(&lbound, a + (sizeof(void*) == 8 ? 28 : 20), 4);
   EXPECT_EQ(count, 3u);
   EXPECT_EQ(lbound, 0);
-  // FADF_HAVEVARTYPE, and VT_UI1 in the four bytes before the descriptor,
-  // where SafeArrayGetVartype reads it.
+  // FADF_HAVEVARTYPE (oleaut32 adds FADF_CREATEVECTOR), and VT_UI1 in the
+  // four bytes before the descriptor, where SafeArrayGetVartype reads it.
   uint16_t features;
   std::memcpy(&features, a + 2, 2);
-  EXPECT_EQ(features, 0x0080);
+  EXPECT_EQ(features & ~0x2000, 0x0080);
   uint32_t vartype;
   std::memcpy(&vartype, a - 4, 4);
   EXPECT_EQ(vartype, 17u);
@@ -88,6 +88,9 @@ TEST(ModuleBData, TheHostRejectsAnythingButABytesArray) {
   EXPECT_FALSE(ReadModuleBData(v.get(), out));
 }
 
+#if !defined(_WIN32)
+// The stand-in's own reading of the layout; on Windows oleaut32 makes,
+// reads and frees the array (and would not free one changed this way).
 TEST(ModuleBData, TheStoredElementTypeIsCheckedWhenFlagged) {
   ModuleBDataBytes v({1, 2});
   QzSafeArray& a = *v.get()->parray;
@@ -102,3 +105,4 @@ TEST(ModuleBData, TheStoredElementTypeIsCheckedWhenFlagged) {
   EXPECT_FALSE(SafeArrayVartype(a, vt));
   EXPECT_TRUE(ReadModuleBData(v.get(), out));
 }
+#endif

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Calvor.h"
+#include "CalvorRecorder.h"
 #include "PluginHost.h"
 #include "sys/FormatSettings.h"
 #include "ui/Button.h"
@@ -51,7 +51,6 @@ class DecayWindow : public PluginHostTest {
  protected:
   void SetUp() override {
     sys::Formats().DecimalSeparator = ',';
-    CalvorReset();
     lib = std::make_unique<PluginLibrary>(PLUGIN_PATH);
     Open();
   }
@@ -342,13 +341,12 @@ TEST_F(DecayWindow, CommandButtonsSendTheirCodesThroughCalvor) {
       {"btnCmdCalibration", "Калибровка", 0xA801},
   };
   for (const Case& c : cases) {
-    CalvorReset();
+    CalvorRecorder calvor;
     auto& b = Get<ui::Button>(c.button);
     EXPECT_EQ(b.Caption(), c.caption);
     ASSERT_TRUE(b.Click());
-    ASSERT_EQ(CalvorCallCount(), 1) << c.button;
-    uint32_t args[3];
-    CalvorCallArgs(0, args);
+    ASSERT_EQ(calvor.calls.size(), 1u) << c.button;
+    const auto& args = calvor.calls[0];
     EXPECT_EQ(args[0], c.code) << c.button;
     EXPECT_EQ(args[1], 0u);
     EXPECT_EQ(args[2], 0u);

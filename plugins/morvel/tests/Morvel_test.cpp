@@ -115,21 +115,3 @@ TEST_F(MorvelLibrary, DataActionsWithoutBlockOrStateDoNothing) {
 }
 
 }  // namespace
-
-TEST(MorvelThroughTheHost, OpenCloseAndTheDataFolder) {
-  TempDir tmp;
-  int status = -1;
-  std::string out = RunPlughost(PLUGHOST_PATH, PLUGIN_PATH, tmp.path(),
-                                "open\n"
-                                "show forms\n"
-                                "call 1 norec\n"
-                                "call 7\n"
-                                "close\n"
-                                "show forms\n"
-                                "files\n",
-                                &status);
-  EXPECT_EQ(status, 0) << out;
-  EXPECT_NE(out.find("SHOWPARAM 0 -> -1\nforms: 1\nform frmDecay \"Спады по зондам\""), std::string::npos) << out;
-  EXPECT_NE(out.find("SHOWPARAM 1 -> 0\nSHOWPARAM 7 -> -1\nSHOWPARAM 1 -> -1\nforms: 0\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("file DATA/\nfile DATA/Morvel/\n"), std::string::npos) << out;
-}

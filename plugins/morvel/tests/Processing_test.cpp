@@ -552,31 +552,3 @@ TEST_F(MorvelDataFile, StartingAgainWhileRecordingFinishesTheOpenFile) {
 }
 
 }  // namespace
-
-TEST(MorvelRecordingThroughTheHost, AFrameAnIntervalAndTheFile) {
-  TempDir tmp;
-  const std::string lab = tmp.path() + "/DATA/Morvel/Измерения1/Data1.lab";
-  int status = -1;
-  // An all-zero packet has the checksum 0; word 1 of packet 1 adds 5.
-  std::string out = RunPlughost(PLUGHOST_PATH, PLUGIN_PATH, tmp.path(),
-                                "clock 2024 12 31 23 59 58\n"
-                                "open\n"
-                                "depth 1000\nword 255 1\nword 1 5\nword 34 5\ncycle\n"
-                                "start\n"
-                                "depth 990\nword 255 2\ncycle\n"
-                                "stop\n"
-                                "compute\n"
-                                "show word 49993\n"
-                                "hex " + lab + " 103 42\n"
-                                "hex " + lab + " 256 6\n"
-                                "files\n",
-                                &status);
-  EXPECT_EQ(status, 0) << out;
-  EXPECT_NE(out.find("word 49993 = 80\n"), std::string::npos) << out;  // 5 in one frame, times 16
-  EXPECT_NE(out.find("hex 103: DE 03 00 00 E8 03 00 00 00 00 00 00 01 00 00 00 0A 00 00 00 "
-                     "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 23 59 58 31 12 24\n"),
-            std::string::npos)
-      << out;
-  EXPECT_NE(out.find("hex 256: 00 00 05 00 00 00\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("Data1.lab 512\n"), std::string::npos) << out;
-}

@@ -19,6 +19,9 @@ class MenuItem : public Component {
   void SetEnabled(bool v);
   bool Visible() const { return visible_; }
   void SetVisible(bool v);
+  // Its check shows as a radio mark.
+  bool RadioItem() const { return radio_; }
+  void SetRadioItem(bool v);
   // A picture's name; the headless backend only keeps it.
   const std::string& Bitmap() const { return bitmap_; }
   void SetBitmap(const std::string& b);
@@ -36,6 +39,7 @@ class MenuItem : public Component {
   bool checked_ = false;
   bool enabled_ = true;
   bool visible_ = true;
+  bool radio_ = false;
 };
 
 // Shown by the form whose menu it is (Form::SetMenu).

@@ -13,6 +13,7 @@
 #include "ui/Backend.h"
 #include "ui/Timer.h"
 #include "ui/headless/Driver.h"
+#include "Announce.h"
 
 namespace ui {
 
@@ -176,8 +177,17 @@ HeadlessBackend& Headless() {
   return *b;
 }
 
-// Linking this library is choosing this backend.
-[[maybe_unused]] const bool kInstalled = (SetBackend(&Headless()), true);
+// Linking this library is choosing this backend. Installed ahead of the
+// other objects of the program or library that carries it: a plug-in that
+// carries it may raise a message box while it loads. Then offered to the
+// host program (see ui/headless/Session.h).
+struct Installer {
+  Installer() {
+    SetBackend(&Headless());
+    headless::AnnounceSession();
+  }
+};
+[[maybe_unused]] const Installer kInstalled __attribute__((init_priority(101)));
 
 }  // namespace
 

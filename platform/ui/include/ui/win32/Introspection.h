@@ -1,0 +1,34 @@
+#pragma once
+// What a program in the same process can read of the native backend's
+// windows with the Win32 API (a host stand-in checking what an operator
+// sees): each window and menu item names its widget, and the grid answers
+// for its cells as the common controls answer for their items. Values
+// only, so that a reader needs no widget header and no windows.h here.
+#include <cstdint>
+
+namespace ui::win32 {
+
+// Window property (GetPropW) on every window of a widget: a const wchar_t*
+// with the widget's name, valid while the window lives.
+inline constexpr wchar_t kNameProperty[] = L"QzWidgetName";
+// A menu item's dwItemData: the same for the item's name.
+
+// Grid messages (WM_USER + n), sent to a grid window.
+inline constexpr unsigned kGridFirstMessage = 0x0400 + 0x40;
+// wParam: (row << 16) | col; lParam: GridCellText*. Returns the text's
+// length (the text is cut to fit, with its terminating zero).
+inline constexpr unsigned kGridGetCellText = kGridFirstMessage + 0;
+// wParam: (row << 16) | col; lParam: int[4] left, top, right, bottom in
+// the grid's client area. Returns 0 for a cell outside the grid or hidden.
+inline constexpr unsigned kGridGetCellRect = kGridFirstMessage + 1;
+// Returns (row << 16) | col of the current cell.
+inline constexpr unsigned kGridGetCurrent = kGridFirstMessage + 2;
+// Returns (rows << 16) | cols.
+inline constexpr unsigned kGridGetSize = kGridFirstMessage + 3;
+
+struct GridCellText {
+  wchar_t* Buffer;
+  int Size;  // in characters, the terminating zero included
+};
+
+}  // namespace ui::win32

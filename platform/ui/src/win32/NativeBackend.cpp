@@ -1,0 +1,370 @@
+// The backend object of one module: what comes and goes, posted work, timers,
+// the frames and the desktop; installed as the module loads, torn down last
+// when it unloads.
+#include "NativeBackend.h"
+
+#include "Grid.h"
+
+#include <commctrl.h>
+
+#include <cstdio>
+#include <exception>
+#include <vector>
+
+#include "text/utf16.h"
+#include "sys/HostFpuState.h"
+#include "ui/Form.h"
+#include "ui/win32/Introspection.h"
+
+namespace ui::win32 {
+
+namespace {
+
+NativeBackend* g_backend = nullptr;
+const char kAnchor = 0;  // an address inside this module
+
+HINSTANCE ThisModule() {
+  HMODULE h = nullptr;
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                     reinterpret_cast<LPCWSTR>(&kAnchor), &h);
+  return h;
+}
+
+bool InThisModule(const void* address, HINSTANCE module) {
+  HMODULE h = nullptr;
+  return GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                            static_cast<LPCWSTR>(address), &h) &&
+         h == module;
+}
+
+// Cuts a window off this module's code: its procedure becomes the default.
+BOOL CALLBACK CutOff(HWND w, LPARAM lp) {
+  auto proc = reinterpret_cast<void*>(GetWindowLongPtrW(w, GWLP_WNDPROC));
+  if (InThisModule(proc, reinterpret_cast<HINSTANCE>(lp)))
+    SetWindowLongPtrW(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DefWindowProcW));
+  RemovePropW(w, kNameProperty);
+  return TRUE;
+}
+
+// A window of ours at unload: destroyed when this thread owns it; otherwise
+// its code (and its children's) is cut off and its own thread closes it.
+void DestroyOrAbandon(HWND h, HINSTANCE module) {
+  if (!IsWindow(h)) return;
+  if (GetWindowThreadProcessId(h, nullptr) == GetCurrentThreadId()) {
+    DestroyWindow(h);
+    return;
+  }
+  EnumChildWindows(h, CutOff, reinterpret_cast<LPARAM>(module));
+  CutOff(h, reinterpret_cast<LPARAM>(module));
+  PostMessageW(h, WM_CLOSE, 0, 0);
+}
+
+}  // namespace
+
+void Guarded(const std::function<void()>& work) noexcept {
+  HostFpuState fpu;
+  try {
+    work();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "ui: %s\n", e.what());
+  } catch (...) {
+    std::fprintf(stderr, "ui: unknown failure in a window's handler\n");
+  }
+}
+
+Native::~Native() {
+  if (buffer != nullptr) DeleteObject(buffer);
+}
+
+NativeBackend& TheBackend() { return *g_backend; }
+
+NativeBackend::NativeBackend(HINSTANCE module)
+    : module_(module), loading_(module != GetModuleHandleW(nullptr)), uiThread_(GetCurrentThreadId()) {
+  wchar_t suffix[32];
+  std::swprintf(suffix, 32, L".%p", static_cast<void*>(module));
+  const wchar_t* kinds[] = {L"QzForm", L"QzPanel", L"QzChart", L"QzGrid", L"QzUi"};
+  for (int i = 0; i < 5; ++i) classes_[i] = std::wstring(kinds[i]) + suffix;
+}
+
+NativeBackend::~NativeBackend() {
+  for (auto& [c, n] : natives_)
+    if (n->kind == Kind::Form && n->hwnd != nullptr) DestroyOrAbandon(n->hwnd, module_);
+  natives_.clear();
+  byWindow_.clear();
+  if (uiWindow_ != nullptr) DestroyOrAbandon(uiWindow_, module_);
+  {
+    // Work posted and not yet run is dropped with the module.
+    std::lock_guard<std::mutex> lock(postedMutex_);
+    posted_.clear();
+  }
+  for (const std::wstring& name : classes_) UnregisterClassW(name.c_str(), module_);
+  for (auto& [k, f] : fonts_) DeleteObject(f);
+  for (auto& [k, b] : brushes_) DeleteObject(b);
+  for (auto& [k, p] : pens_) DeleteObject(p);
+  for (auto& [k, b] : menuBitmaps_) DeleteObject(b);
+}
+
+const std::wstring& NativeBackend::ClassName(Kind kind) const {
+  switch (kind) {
+    case Kind::Form: return classes_[0];
+    case Kind::Chart: return classes_[2];
+    case Kind::Grid: return classes_[3];
+    default: return classes_[1];
+  }
+}
+
+void NativeBackend::RegisterClasses() {
+  INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_BAR_CLASSES | ICC_PROGRESS_CLASS};
+  InitCommonControlsEx(&icc);
+  const WNDPROC procs[] = {FormProc, PanelProc, ChartProc, GridProc, UiWindowProc};
+  for (int i = 0; i < 5; ++i) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.style = i == 3 ? CS_DBLCLKS : 0;
+    wc.lpfnWndProc = procs[i];
+    wc.hInstance = module_;
+    wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+    wc.lpszClassName = classes_[i].c_str();
+    if (RegisterClassExW(&wc) != 0) continue;
+    // A class of a copy of this module that was unloaded while a window of
+    // it lived on: take another name.
+    for (int n = 1; n < 100; ++n) {
+      std::wstring name = classes_[i] + L"." + std::to_wstring(n);
+      wc.lpszClassName = name.c_str();
+      if (RegisterClassExW(&wc) != 0) {
+        classes_[i] = name;
+        break;
+      }
+    }
+  }
+}
+
+// The thread that makes the first window owns the message-only window:
+// posted work and timers run there, and it counts as the user-interface
+// thread from then on.
+void NativeBackend::EnsureUiWindow() {
+  if (uiWindow_ != nullptr) return;
+  RegisterClasses();
+  uiWindow_ = CreateWindowExW(0, classes_[4].c_str(), L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, module_, nullptr);
+  uiThread_ = GetCurrentThreadId();
+  std::lock_guard<std::mutex> lock(postedMutex_);
+  if (!posted_.empty() && !kicked_) {
+    kicked_ = true;
+    PostMessageW(uiWindow_, kRunPostedMessage, 0, 0);
+  }
+}
+
+Native* NativeBackend::Find(HWND hwnd) {
+  auto it = byWindow_.find(hwnd);
+  return it != byWindow_.end() ? it->second : nullptr;
+}
+
+Native* NativeBackend::Find(const Component* c) {
+  auto it = natives_.find(c);
+  return it != natives_.end() ? it->second.get() : nullptr;
+}
+
+MenuItem* NativeBackend::MenuItemById(UINT id) {
+  auto it = itemById_.find(id);
+  return it != itemById_.end() ? it->second : nullptr;
+}
+
+void NativeBackend::Attached(Component& c) {
+  if (auto* control = dynamic_cast<Control*>(&c)) {
+    Create(*control);
+  } else if (dynamic_cast<MainMenu*>(&c) != nullptr) {
+    menus_[&c] = true;
+  } else if (auto* item = dynamic_cast<MenuItem*>(&c)) {
+    Component* owner = item->Owner();
+    while (dynamic_cast<MenuItem*>(owner) != nullptr) owner = owner->Owner();
+    auto* menu = dynamic_cast<MainMenu*>(owner);
+    const UINT id = nextId_++;
+    items_[&c] = {id, menu, plat::Utf8ToWide(c.Name())};
+    itemById_[id] = item;
+    MenusChanged(menu);
+  } else if (auto* timer = dynamic_cast<Timer*>(&c)) {
+    EnsureUiWindow();
+    const UINT_PTR id = nextId_++;
+    timerIds_[&c] = id;
+    timers_[id] = timer;
+    ArmTimer(*timer);
+  }
+}
+
+void NativeBackend::Changed(Component& c) {
+  if (Native* n = Find(&c)) {
+    Sync(*n);
+  } else if (menus_.count(&c) != 0) {
+    MenusChanged(static_cast<MainMenu*>(&c));
+  } else if (auto it = items_.find(&c); it != items_.end()) {
+    MenusChanged(it->second.menu);
+  } else if (timerIds_.count(&c) != 0) {
+    ArmTimer(static_cast<Timer&>(c));
+  }
+}
+
+void NativeBackend::Detached(Component& c) {
+  if (auto it = natives_.find(&c); it != natives_.end()) {
+    std::unique_ptr<Native> n = std::move(it->second);
+    natives_.erase(it);
+    if (n->hwnd != nullptr) {
+      byWindow_.erase(n->hwnd);
+      RemovePropW(n->hwnd, kNameProperty);
+      n->control = nullptr;
+      DestroyWindow(n->hwnd);
+    }
+  } else if (menus_.erase(&c) != 0) {
+    for (auto& [k, form] : natives_)
+      if (form->menuSource == &c) form->menuSource = nullptr;
+  } else if (auto item = items_.find(&c); item != items_.end()) {
+    const MainMenu* menu = item->second.menu;
+    itemById_.erase(item->second.id);
+    items_.erase(item);
+    if (menus_.count(menu) != 0) MenusChanged(menu);
+  } else if (auto timer = timerIds_.find(&c); timer != timerIds_.end()) {
+    if (uiWindow_ != nullptr) KillTimer(uiWindow_, timer->second);
+    timers_.erase(timer->second);
+    timerIds_.erase(timer);
+  }
+}
+
+void NativeBackend::Invalidate(Control& c) {
+  if (Native* n = Find(&c); n != nullptr && n->hwnd != nullptr) InvalidateRect(n->hwnd, nullptr, n->kind != Kind::Chart);
+}
+
+// A change of the interval or of Enabled starts the interval anew. An OS
+// timer belongs to the thread of its window: from elsewhere the change goes
+// there first.
+void NativeBackend::ArmTimer(Timer& t) {
+  const UINT_PTR id = timerIds_[&t];
+  if (!OnUiThread()) {
+    Post([this, id] {
+      if (auto it = timers_.find(id); it != timers_.end()) ArmTimer(*it->second);
+    });
+    return;
+  }
+  KillTimer(uiWindow_, id);
+  if (t.Enabled() && t.Interval() > 0) SetTimer(uiWindow_, id, t.Interval(), nullptr);
+}
+
+void NativeBackend::FireTimer(UINT_PTR id) {
+  auto it = timers_.find(id);
+  if (it == timers_.end()) return;
+  Timer* t = it->second;
+  Guarded([t] { t->Fire(); });
+}
+
+void NativeBackend::Post(std::function<void()> f) {
+  std::lock_guard<std::mutex> lock(postedMutex_);
+  posted_.push_back(std::move(f));
+  if (kicked_ || uiWindow_ == nullptr) return;  // run when the window comes
+  kicked_ = true;
+  PostMessageW(uiWindow_, kRunPostedMessage, 0, 0);
+}
+
+void NativeBackend::RunPosted() {
+  std::deque<std::function<void()>> batch;
+  {
+    std::lock_guard<std::mutex> lock(postedMutex_);
+    batch.swap(posted_);
+    kicked_ = false;
+  }
+  for (auto& f : batch) Guarded(f);
+}
+
+bool NativeBackend::OnUiThread() const { return GetCurrentThreadId() == uiThread_; }
+
+Rect NativeBackend::Desktop() const {
+  RECT r{0, 0, 0, 0};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &r, 0);
+  return {r.left, r.top, r.right, r.bottom};
+}
+
+Size NativeBackend::WindowSize(Size client, const FrameStyle& frame) const {
+  DWORD style = 0, exStyle = 0;
+  FormStyles(frame.Border, biSystemMenu, style, exStyle);
+  RECT r{0, 0, client.Width, client.Height};
+  AdjustWindowRectEx(&r, style, frame.Menu ? TRUE : FALSE, exStyle);
+  return {r.right - r.left, r.bottom - r.top};
+}
+
+HFONT NativeBackend::FontFor(const CanvasFont& f) {
+  HFONT& font = fonts_[{f.Name, f.Height, f.Style}];
+  if (font == nullptr) {
+    LOGFONTW lf{};
+    lf.lfHeight = -f.Height;  // the characters' height, as the class library gives it
+    lf.lfWeight = (f.Style & fsBold) != 0 ? FW_BOLD : FW_NORMAL;
+    lf.lfItalic = (f.Style & fsItalic) != 0;
+    lf.lfUnderline = (f.Style & fsUnderline) != 0;
+    lf.lfStrikeOut = (f.Style & fsStrikeOut) != 0;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    const std::wstring name = plat::Utf8ToWide(f.Name).substr(0, LF_FACESIZE - 1);
+    name.copy(lf.lfFaceName, name.size());
+    font = CreateFontIndirectW(&lf);
+  }
+  return font;
+}
+
+HBRUSH NativeBackend::BrushFor(COLORREF c) {
+  HBRUSH& b = brushes_[c];
+  if (b == nullptr) b = CreateSolidBrush(c);
+  return b;
+}
+
+HPEN NativeBackend::PenFor(COLORREF c, int width) {
+  HPEN& p = pens_[{c, width}];
+  if (p == nullptr) p = CreatePen(PS_SOLID, width, c);
+  return p;
+}
+
+HBITMAP NativeBackend::MenuBitmap(const std::string& name) {
+  HBITMAP& b = menuBitmaps_[name];
+  if (b == nullptr) b = MakeMenuBitmap(name);
+  return b;
+}
+
+COLORREF NativeBackend::ColorOf(TColor c) {
+  if ((c & clSystemFlag) == clSystemFlag) return GetSysColor(static_cast<int>(c & 0xFF));
+  return c & 0x00FFFFFF;
+}
+
+LRESULT CALLBACK UiWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == kRunPostedMessage) {
+    TheBackend().RunPosted();
+    return 0;
+  }
+  if (msg == WM_TIMER) {
+    TheBackend().FireTimer(wp);
+    return 0;
+  }
+  return DefWindowProcW(h, msg, wp, lp);
+}
+
+namespace {
+
+// Linking this library is choosing this backend; installed ahead of the
+// other objects of the module (a plug-in may ask a question as it loads),
+// torn down after them (they free their windows on the way out).
+struct Installer {
+  Installer() {
+    g_backend = new NativeBackend(ThisModule());
+    SetBackend(g_backend);
+  }
+  ~Installer() {
+    SetBackend(nullptr);
+    delete g_backend;
+    g_backend = nullptr;
+  }
+};
+[[maybe_unused]] const Installer kInstalled __attribute__((init_priority(101)));
+
+}  // namespace
+
+}  // namespace ui::win32
+
+// Runs after the module's static objects were made, still inside the
+// loader's lock: nothing may be shown before it returns.
+extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
+  if (reason == DLL_PROCESS_ATTACH && ui::win32::g_backend != nullptr) ui::win32::g_backend->LoadFinished();
+  return TRUE;
+}

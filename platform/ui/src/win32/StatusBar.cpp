@@ -1,0 +1,59 @@
+// The status bar control paints itself in the system's colours whatever
+// colour it is given (wine's, for one): its panels are painted here, in
+// the widget's colour, with the control's own parts, texts and font.
+#include "NativeBackend.h"
+
+#include <commctrl.h>
+
+#include <string>
+
+namespace ui::win32 {
+
+namespace {
+
+WNDPROC g_statusProc = nullptr;
+
+void PaintStatus(HWND h, HDC dc, Native& n) {
+  RECT rc;
+  GetClientRect(h, &rc);
+  FillRect(dc, &rc, TheBackend().BrushFor(NativeBackend::ColorOf(n.control->Color())));
+  SelectObject(dc, n.font);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, NativeBackend::ColorOf(n.control->Font().Color()));
+  const auto parts = static_cast<int>(SendMessageW(h, SB_GETPARTS, 0, 0));
+  for (int i = 0; i < parts; ++i) {
+    RECT r;
+    SendMessageW(h, SB_GETRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r));
+    DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT);
+    const auto length = LOWORD(SendMessageW(h, SB_GETTEXTLENGTHW, static_cast<WPARAM>(i), 0));
+    std::wstring text(length + 1u, L'\0');
+    SendMessageW(h, SB_GETTEXTW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(length);
+    RECT t{r.left + 2, r.top, r.right - 1, r.bottom};
+    DrawTextW(dc, text.c_str(), -1, &t, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+  }
+}
+
+LRESULT CALLBACK StatusProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  Native* n = TheBackend().Find(h);
+  if (n != nullptr && n->control != nullptr) {
+    if (msg == WM_ERASEBKGND) return 1;
+    if (msg == WM_PAINT) {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(h, &ps);
+      PaintStatus(h, dc, *n);
+      EndPaint(h, &ps);
+      return 0;
+    }
+  }
+  return CallWindowProcW(g_statusProc, h, msg, wp, lp);
+}
+
+}  // namespace
+
+void PaintStatusBarOurselves(HWND h) {
+  auto old = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&StatusProc)));
+  if (g_statusProc == nullptr) g_statusProc = old;
+}
+
+}  // namespace ui::win32

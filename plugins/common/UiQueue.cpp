@@ -1,0 +1,145 @@
+#include "UiQueue.h"
+
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include "sys/HostFpuState.h"
+#include "ui/Backend.h"
+
+struct UiQueue::Inbox {
+  std::mutex m;
+  std::condition_variable idle;
+  std::deque<std::function<void()>> pending;
+  bool closed = false;
+  bool scheduled = false;  // a Drain waits in the backend's queue
+  int running = 0;         // pieces running on the user-interface thread, nested
+  std::thread::id runner;  // that thread while one runs
+};
+
+namespace {
+
+using Inbox = std::shared_ptr<UiQueue::Inbox>;
+
+void Drain(const Inbox& in);
+
+// The backend keeps only this: a function made here, holding the inbox.
+// This library stays loaded when a plug-in goes, so it may still run then.
+void Schedule(const Inbox& in) {
+  ui::CurrentBackend().Post([in] { Drain(in); });
+}
+
+// The rest of a host's call: no exception may reach the backend's loop,
+// neither a C++ one nor a floating-point one, as from SHOWPARAM itself.
+void RunPiece(std::function<void()>& f) {
+  HostFpuState fpu;
+  try {
+    f();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "SHOWPARAM: %s\n", e.what());
+  } catch (...) {
+    std::fprintf(stderr, "SHOWPARAM: unknown failure\n");
+  }
+}
+
+// Leaves one Drain in the backend's queue for what is pending. Called with
+// the lock held: the backend's Post never runs anything inside the call.
+void ScheduleIfDue(const Inbox& in) {
+  if (in->closed || in->pending.empty() || in->scheduled || in->running > 0) return;
+  in->scheduled = true;
+  Schedule(in);
+}
+
+// While a piece runs, work that comes (into a modal loop inside it) waits
+// until it has ended; then it is due. Entered and left with the lock held.
+class PieceScope {
+ public:
+  PieceScope(const Inbox& in, std::unique_lock<std::mutex>& lock) : in_(in), lock_(lock) {
+    ++in_->running;
+    in_->runner = std::this_thread::get_id();
+    lock_.unlock();
+  }
+  ~PieceScope() {
+    lock_.lock();
+    if (--in_->running > 0) return;
+    in_->runner = {};
+    in_->idle.notify_all();
+    ScheduleIfDue(in_);
+  }
+  PieceScope(const PieceScope&) = delete;
+  PieceScope& operator=(const PieceScope&) = delete;
+
+ private:
+  const Inbox& in_;
+  std::unique_lock<std::mutex>& lock_;
+};
+
+// What was pending when it began, one piece at a time; what comes meanwhile
+// is left to a later Drain, so that the thread's loop gets its turn in
+// between. Called with the lock held and nothing running.
+void RunPending(const Inbox& in, std::unique_lock<std::mutex>& lock) {
+  for (size_t n = in->pending.size(); n > 0 && !in->closed && !in->pending.empty(); --n) {
+    std::function<void()> f = std::move(in->pending.front());
+    in->pending.pop_front();
+    PieceScope piece(in, lock);
+    RunPiece(f);
+    f = nullptr;  // its captures go while the plug-in surely is loaded
+  }
+}
+
+void Drain(const Inbox& in) {
+  std::unique_lock<std::mutex> lock(in->m);
+  in->scheduled = false;
+  // Inside a running piece: its end schedules the rest.
+  if (in->running > 0) return;
+  RunPending(in, lock);
+}
+
+}  // namespace
+
+UiQueue::UiQueue() : inbox_(std::make_shared<Inbox>()) {}
+
+bool UiQueue::OnUiThread() { return ui::CurrentBackend().OnUiThread(); }
+
+void UiQueue::Run(std::function<void()> f) {
+  if (!OnUiThread()) {
+    const std::lock_guard<std::mutex> lock(inbox_->m);
+    if (inbox_->closed) return;
+    inbox_->pending.push_back(std::move(f));
+    ScheduleIfDue(inbox_);
+    return;
+  }
+  CatchUp();
+  std::unique_lock<std::mutex> lock(inbox_->m);
+  const PieceScope piece(inbox_, lock);
+  f();
+}
+
+void UiQueue::Show(std::function<void()> f) {
+  if (OnUiThread())
+    f();
+  else
+    Run(std::move(f));
+}
+
+void UiQueue::CatchUp() {
+  if (!OnUiThread()) return;
+  std::unique_lock<std::mutex> lock(inbox_->m);
+  if (inbox_->running > 0 || inbox_->pending.empty()) return;
+  RunPending(inbox_, lock);
+}
+
+void UiQueue::Close() {
+  std::deque<std::function<void()>> dropped;
+  {
+    std::unique_lock<std::mutex> lock(inbox_->m);
+    inbox_->closed = true;
+    dropped.swap(inbox_->pending);
+    // A piece up this very thread's stack cannot be waited for.
+    inbox_->idle.wait(lock, [&] { return inbox_->running == 0 || inbox_->runner == std::this_thread::get_id(); });
+  }
+}

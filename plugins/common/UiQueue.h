@@ -1,0 +1,41 @@
+#pragma once
+// Work for the user-interface thread, where a plug-in's windows live, from
+// whichever thread the host calls on. Which thread calls SHOWPARAM is the
+// host's choice; widgets are touched on the user-interface thread only.
+//
+// Work handed in runs there in the order it came, one piece after the other
+// ended: a modal dialog inside one piece holds the rest back, as a host
+// waiting in SHOWPARAM would. It reaches the backend as a call of this
+// library's own code, so what a plug-in drops at its unload never runs.
+#include <functional>
+#include <memory>
+
+class UiQueue {
+ public:
+  UiQueue();
+  ~UiQueue() { Close(); }
+  UiQueue(const UiQueue&) = delete;
+  UiQueue& operator=(const UiQueue&) = delete;
+
+  static bool OnUiThread();
+
+  // On the user-interface thread: what is still pending runs first, then
+  // f, before Run returns. From another thread: f runs later on the
+  // user-interface thread, after what was handed in before it.
+  void Run(std::function<void()> f);
+  // What a data call shows: at once on the user-interface thread, else as
+  // Run. f may run while the caller holds its plug-in's lock, so it only
+  // touches widgets.
+  void Show(std::function<void()> f);
+  // On the user-interface thread, runs what is pending (not while a piece
+  // of it is running further up the stack); elsewhere nothing.
+  void CatchUp();
+  // At unload: drops what is pending and waits until no piece runs on
+  // another thread. Nothing handed in afterwards runs.
+  void Close();
+
+  struct Inbox;  // what the backend's queue holds on to
+
+ private:
+  std::shared_ptr<Inbox> inbox_;
+};
