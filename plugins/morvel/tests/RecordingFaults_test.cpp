@@ -9,6 +9,7 @@
 
 #include "PluginHost.h"
 #include "SmallDisk.h"
+#include "WorkerThread.h"
 #include "sys/FileFaults.h"
 #include "ui/Button.h"
 
@@ -102,7 +103,9 @@ TEST_P(MorvelFullDisk, RecordsThatFitStayWholeAndCountedAndTheRecordingGoesOnWhe
   ASSERT_EQ(before.size(), 5 * kBlock);
 
   disk.Fill();
-  rec->Climb(40);  // more than the last page of the file can take
+  // From the host's own thread, as it makes data calls: the records go
+  // out there, under the plug-in's lock.
+  OnWorker([&] { rec->Climb(40); });  // more than the last page of the file can take
   disk.Free();
   rec->Climb(3);
   rec->Stop();

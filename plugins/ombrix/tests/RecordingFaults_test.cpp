@@ -7,6 +7,7 @@
 
 #include "OmbrixHost.h"
 #include "SmallDisk.h"
+#include "WorkerThread.h"
 
 namespace {
 
@@ -30,7 +31,10 @@ TEST_P(OmbrixFullDisk, RecordsThatFitStayWholeAndTheRecordingGoesOnWhenRoomComes
   const size_t header = before.size() - 2 * kRecordSize;
 
   disk.Fill();
-  for (int v = 3; v <= 7; ++v) host.Send(p, 1, v);  // more than the last page of the file can take
+  // From the host's own thread; more than the last page of the file can take.
+  OnWorker([&] {
+    for (int v = 3; v <= 7; ++v) host.Send(p, 1, v);
+  });
   disk.Free();
   for (int v = 8; v <= 9; ++v) host.Send(p, 1, v);
   host.Call(spStopRecording);

@@ -8,6 +8,7 @@
 
 #include "SmallDisk.h"
 #include "TarvexUiHost.h"
+#include "WorkerThread.h"
 #include "sys/AnsiText.h"
 #include "ui/Button.h"
 
@@ -56,7 +57,8 @@ TEST_P(TarvexFullDisk, RecordsThatFitStayWholeAndTheRecordingGoesOnWhenRoomComes
   ASSERT_EQ(before.size(), 5 * kRecord);
 
   disk.Fill();
-  Feed(40);  // more than the last page of the file can take
+  // From the host's own thread; more than the last page of the file can take.
+  OnWorker([&] { Feed(40); });
   disk.Free();
   Feed(3);
   host.Stop();
