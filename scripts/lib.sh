@@ -23,29 +23,47 @@ configure() {
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
 }
 
-# The libFuzzer targets (the board's and the plug-ins'), built with clang
-# under AddressSanitizer and UndefinedBehaviorSanitizer in build-fuzz.
+# Every libFuzzer target of the tree (the CMake target `fuzzers`: all
+# programs named *_fuzz), built with clang under AddressSanitizer and
+# UndefinedBehaviorSanitizer in build-fuzz/bin.
 build_fuzzers() {
   configure build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQZ_FUZZ=ON \
-    -DQZ_SANITIZE="address;undefined" -DQZ_BENCH=OFF
-  cmake --build build-fuzz -j"$1" --target frame_fuzz morvel_fuzz tarvex_fuzz ombrix_fuzz dorra_fuzz
+    -DQZ_SANITIZE="address;undefined" -DQZ_BENCH=OFF -DQZ_BOARD_ONLY=OFF
+  cmake --build build-fuzz -j"$1" --target fuzzers
 }
 
-# The committed seed corpus of a fuzz target: <folder>/fuzz/corpus/<target>.
+# The committed seed corpus of a fuzz target, if it has one: the folders
+# <folder>/fuzz/corpus/<target> of the source tree.
 seed_corpus() {
   find . -path './build*' -prune -o -type d -path "*/fuzz/corpus/$1" -print
 }
 
+# One line of figures from a libFuzzer log: runs, seconds, speed, coverage,
+# corpus and peak resident memory. The final status line separates its run
+# count from the rest with a tab; the stat:: lines give the totals.
+fuzz_figures() {
+  local name=$1 log=$2 ms=$3
+  tr '\t' ' ' <"$log" | awk -v name="$name" -v ms="$ms" '
+    / DONE / { for (i = 1; i < NF; i++) if ($i == "cov:" || $i == "ft:" || $i == "corp:") v[$i] = $(i + 1) }
+    /^stat::number_of_executed_units:/ { runs = $2 }
+    /^stat::peak_rss_mb:/ { rss = $2 }
+    END {
+      if (ms < 1) ms = 1
+      printf "%s: %d runs in %.1f s (%d runs/s), cov %s, ft %s, corpus %s, peak rss %s MB\n",
+        name, runs, ms / 1000, runs * 1000 / ms, v["cov:"], v["ft:"], v["corp:"], rss
+    }'
+}
+
 # One fuzz target from its seed corpus (new inputs go to a scratch folder)
 # with the given libFuzzer options; a crash, leak, sanitizer report, input
-# over the time-out or over the memory limit fails the run. Prints its last
-# status line, the seconds it took and its final statistics.
+# over the time-out or over the memory limit fails the run. Prints its
+# figures.
 run_fuzzer() {
   local f=$1 name corpus start
   shift
   name=$(basename "$f")
   corpus=$(mktemp -d)
-  start=$SECONDS
+  start=$(date +%s%N)
   # shellcheck disable=SC2046  # one argument per seed folder
   "$f" -max_len=4096 -seed=1 -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$corpus." -print_final_stats=1 "$@" \
     "$corpus" $(seed_corpus "$name") >"$corpus.log" 2>&1 || {
@@ -53,12 +71,12 @@ run_fuzzer() {
     echo "fuzz target $name failed (input and log kept in $corpus.*)"
     return 1
   }
-  echo "$name: $(grep -E '^#[0-9]+[[:space:]]+DONE' "$corpus.log" | tail -1), $((SECONDS - start)) s"
-  grep -E '^stat::' "$corpus.log" | sed "s/^/$name: /" || true
+  fuzz_figures "$name" "$corpus.log" $((($(date +%s%N) - start) / 1000000))
   rm -rf "$corpus" "$corpus.log"
 }
 
-# Every fuzz target of the folder, with the given libFuzzer options.
+# Every fuzz target of the folder, one after the other, with the given
+# libFuzzer options.
 run_fuzzers() {
   local bin=$1
   shift

@@ -1,0 +1,23 @@
+# The target `fuzzers` builds every libFuzzer program of the tree: the
+# executables named *_fuzz, whichever folder defines them.
+function(qz_fuzz_targets dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  set(found)
+  foreach(target ${targets})
+    if(target MATCHES "_fuzz$")
+      list(APPEND found ${target})
+    endif()
+  endforeach()
+  foreach(sub ${subdirs})
+    qz_fuzz_targets(${sub} in_sub)
+    list(APPEND found ${in_sub})
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+qz_fuzz_targets(${CMAKE_SOURCE_DIR} qz_fuzzers)
+add_custom_target(fuzzers)
+if(qz_fuzzers)
+  add_dependencies(fuzzers ${qz_fuzzers})
+endif()
