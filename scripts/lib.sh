@@ -23,20 +23,41 @@ configure() {
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
 }
 
-# Every fuzz target runs a fixed number of inputs; a crash, leak or
-# sanitizer report fails the run.
+# The libFuzzer targets, built with clang under AddressSanitizer and
+# UndefinedBehaviorSanitizer in build-fuzz.
+build_fuzzers() {
+  configure build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQZ_FUZZ=ON \
+    -DQZ_SANITIZE="address;undefined" -DQZ_BENCH=OFF -DQZ_BOARD_ONLY=ON
+  cmake --build build-fuzz -j"$1" --target frame_fuzz dispatch_fuzz
+}
+
+# The committed seed corpus of a fuzz target: <folder>/fuzz/corpus/<target>.
+seed_corpus() {
+  find . -path './build*' -prune -o -type d -path "*/fuzz/corpus/$1" -print
+}
+
+# Every fuzz target of the folder runs from its seed corpus (new inputs go to
+# a scratch folder) with the given libFuzzer options; a crash, leak,
+# sanitizer report, input over the time-out or over the memory limit fails
+# the run. Prints each target's last status line and run count.
 run_fuzzers() {
   local bin=$1
+  shift
   for f in "$bin"/*_fuzz; do
     [ -x "$f" ] || continue
-    local corpus
+    local name corpus
+    name=$(basename "$f")
     corpus=$(mktemp -d)
-    "$f" -runs=200000 -max_total_time=120 -max_len=4096 -seed=1 "$corpus" >"$corpus.log" 2>&1 || {
+    # shellcheck disable=SC2046  # one argument per seed folder
+    "$f" -max_len=4096 -seed=1 -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$corpus." "$@" \
+      "$corpus" $(seed_corpus "$name") >"$corpus.log" 2>&1 || {
       tail -40 "$corpus.log"
-      echo "fuzz target $(basename "$f") failed"
+      echo "fuzz target $name failed"
       return 1
     }
-    echo "$(basename "$f"): $(grep -E '^Done' "$corpus.log" || tail -1 "$corpus.log")"
+    echo "$name: $(grep -E '^#[0-9]+ +DONE' "$corpus.log" | tail -1)"
+    echo "$name: $(grep -E '^Done' "$corpus.log" || tail -1 "$corpus.log")"
+    grep -E '^stat::' "$corpus.log" | sed "s/^/$name: /" || true
     rm -rf "$corpus" "$corpus.log"
   done
 }
