@@ -55,7 +55,7 @@ run_fuzzers() {
       echo "fuzz target $name failed"
       return 1
     }
-    echo "$name: $(grep -E '^#[0-9]+ +DONE' "$corpus.log" | tail -1)"
+    echo "$name: $(grep -E '^#[0-9]+[[:space:]]+DONE' "$corpus.log" | tail -1)"
     echo "$name: $(grep -E '^Done' "$corpus.log" || tail -1 "$corpus.log")"
     grep -E '^stat::' "$corpus.log" | sed "s/^/$name: /" || true
     rm -rf "$corpus" "$corpus.log"

@@ -11,8 +11,8 @@
 // the data words (little-endian byte pairs), then optionally 0x02 and the
 // byte data. A line starting with 0x03 goes on the wire as it is: bad
 // headers, cut frames, oversized sizes.
-#include <stdlib.h>
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
