@@ -1,6 +1,7 @@
 // Board operations of the acquisition board. Each returns an int status
 // (0 success); a block that is not mapped is never touched: the operation
-// then returns a non-zero status and leaves its outputs alone.
+// then returns a non-zero status and leaves its outputs alone, except that
+// GetDataA and GetDataOSC still give their vectors their size, zero-filled.
 #pragma once
 #include <atomic>
 #include <cstdint>

@@ -140,7 +140,7 @@ int SetPorog(int32_t num, float volts) {
     case 4: address = 0x43; break;
     case 5: address = 0x47; break;
     case 6: address = 0x4B; break;
-    default: address = static_cast<uint32_t>(m); break;
+    default: address = static_cast<uint32_t>(m) & 0xFFu; break;  // a byte, as every address
   }
   // The oscilloscope word goes out between the two DAC steps; hold the
   // acquisition block over the whole sequence (lock order: acq, then osc).
@@ -237,7 +237,10 @@ int GetDataB(std::vector<uint16_t>& out, bool& is_new, int32_t& counter) {
 }
 
 int GetDataA(std::vector<uint16_t>& out) {
-  if (!ptr_depth.mapped()) return 2;
+  if (!ptr_depth.mapped()) {
+    out.assign(DataASize, 0);  // the frame keeps its shape: nothing read
+    return 2;
+  }
   out.resize(DataASize);
   std::lock_guard<std::mutex> hold(ptr_depth.lock);
   RegisterBlock& r = *ptr_depth.regs;

@@ -107,10 +107,10 @@ int GetDepth(int32_t& depth_out, bool& mm, int32_t& nabeg, bool& win, bool& win_
 
 int SetDepthParams(double cm_in_sk, int32_t mm_win, int32_t cm_between_mm, bool reverse,
                    int32_t mode) {
-  std::lock_guard<std::mutex> hold(ptr_depth.lock);
-  if (!ptr_depth.mapped()) return 2;
-  // The mark correction divides by the period: refuse the whole setting.
+  // Touches no register: the settings are kept even while the block is not
+  // mapped. The mark correction divides by the period: refuse the whole setting.
   if (cm_between_mm == 0) return 3;
+  std::lock_guard<std::mutex> hold(ptr_depth.lock);
   my_depth.cm_per_count = static_cast<float>(cm_in_sk);
   my_depth.mark_window = mm_win;
   my_depth.mark_period = cm_between_mm;

@@ -40,7 +40,10 @@ int GetUI(double& u, double& i) {
 }
 
 int GetDataOSC(std::vector<uint16_t>& out) {
-  if (!ptr_osc.mapped()) return 2;
+  if (!ptr_osc.mapped()) {
+    out.assign(DataOscSize, 0);  // the frame keeps its shape: nothing read
+    return 2;
+  }
   out.resize(DataOscSize);
   std::lock_guard<std::mutex> hold(ptr_osc.lock);
   RegisterBlock& r = *ptr_osc.regs;

@@ -162,7 +162,7 @@ int RunServer(const ServerOptions& opts) {
     SOCKET = ::accept(listener, nullptr, nullptr);
     if (SOCKET < 0) {
       AddLog("Faild to accept client");
-      return 3;
+      end_process(3);  // the exchange thread may be cycling: no static destructors
     }
     // Replies are single writes; no need to hold them back for coalescing.
     ::setsockopt(SOCKET, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);

@@ -37,7 +37,8 @@ struct ServerOptions {
 };
 
 // Runs the server until "exit" or SIGTERM; returns the exit code of a failed
-// start (1 socket, 2 bind, 3 thread or accept). A normal end never returns.
+// start (1 socket, 2 bind, 3 thread). A failed accept, "exit" and SIGTERM end
+// the process without returning (3, 0 and 0), leaving the statics alone.
 int RunServer(const ServerOptions& opts);
 
 }  // namespace Qz

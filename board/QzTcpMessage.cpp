@@ -95,13 +95,26 @@ bool FrameReader::Skip(uint64_t n) {
   return true;
 }
 
-long FrameReader::Discard(size_t max) {
-  if (pos_ < end_) {
-    size_t k = std::min(max, end_ - pos_);
-    pos_ += k;
-    return static_cast<long>(k);
+long SocketSource::receive_ready(void* buf, size_t len) {
+  for (;;) {
+    ssize_t n = ::recv(sock_, buf, len, MSG_DONTWAIT);
+    if (n < 0 && errno == EINTR) continue;
+    return n > 0 ? static_cast<long>(n) : 0;
   }
+}
+
+// Where the buffer happens to end must not decide what is dropped: bytes that
+// arrived just past it count as much as those already in it.
+long FrameReader::Discard(size_t max) {
+  size_t dropped = std::min(max, end_ - pos_);
+  pos_ += dropped;
   uint8_t scratch[1024];
+  while (dropped < max) {
+    long n = src_.receive_ready(scratch, std::min(max - dropped, sizeof scratch));
+    if (n <= 0) break;
+    dropped += static_cast<size_t>(n);
+  }
+  if (dropped > 0) return static_cast<long>(dropped);
   return src_.receive(scratch, std::min(max, sizeof scratch));
 }
 

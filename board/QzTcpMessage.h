@@ -20,12 +20,16 @@ class ByteSource {
   virtual ~ByteSource() = default;
   // As recv(): bytes received (> 0), 0 when the peer closed, < 0 on failure.
   virtual long receive(void* buf, size_t len) = 0;
+  // Only what has already arrived, without waiting: the bytes taken, 0 when
+  // none are there (or the connection ended: the next receive tells).
+  virtual long receive_ready(void*, size_t) { return 0; }
 };
 
 class SocketSource final : public ByteSource {
  public:
   explicit SocketSource(int sock) : sock_(sock) {}
   long receive(void* buf, size_t len) override;
+  long receive_ready(void* buf, size_t len) override;
 
  private:
   int sock_;
@@ -40,15 +44,19 @@ class FrameReader {
   bool ReadFromSocket(void* buf, size_t len);
   // Drops n bytes of the stream in bounded pieces; false when it ended first.
   bool Skip(uint64_t n);
-  // Bad-frame recovery: drops what is buffered, or receives once, up to max
-  // bytes. The count dropped, 0 when the peer closed, < 0 on failure.
+  // Bad-frame recovery: drops up to max bytes of what has arrived, buffered
+  // bytes first, then what the source holds, without waiting; only when
+  // nothing has arrived it waits for one receive of up to max bytes. The
+  // count dropped, 0 when the peer closed, < 0 on failure.
   long Discard(size_t max);
   size_t Buffered() const { return end_ - pos_; }
+
+  static constexpr size_t BufferSize = 64 * 1024;
 
  private:
   bool Fill();
   ByteSource& src_;
-  std::vector<uint8_t> buf_ = std::vector<uint8_t>(64 * 1024);
+  std::vector<uint8_t> buf_ = std::vector<uint8_t>(BufferSize);
   size_t pos_ = 0, end_ = 0;
 };
 

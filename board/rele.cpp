@@ -11,8 +11,7 @@
 
 namespace Qz {
 
-// The answer of the controller at address 0x21 carries this in bits 8..31.
-uint32_t rele_answer_pattern = 0xA55A21;
+uint32_t rele_answer_pattern = DefaultReleAnswerPattern;
 
 std::function<void()> rele_step_pause = [] {
   std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -17,7 +17,9 @@ extern const uint8_t mcp_out[80];
 extern const int32_t r32_ar[20];
 extern const r64 r64_ar[20];
 
-// Fixed 24-bit pattern in bits 8..31 of the 0x21 probe answer.
+// The relay controller's 24-bit answer pattern: bits 8..31 of its answer at
+// address 0x21. Set by the server option --rele-pattern.
+constexpr uint32_t DefaultReleAnswerPattern = 0xA55A21;
 extern uint32_t rele_answer_pattern;
 // Pause after each relay step of the 64-relay board (50 ms; tests shorten it).
 extern std::function<void()> rele_step_pause;

@@ -1,8 +1,8 @@
-# What a cross build of the board server needs besides the toolchain file:
-# GoogleTest compiled for the target from Debian's source package (its
-# libgtest-dev is host-only), 64-bit file offsets, the emulator command the
-# end-to-end tests put in front of the server program they start, and a
-# statically linked server.
+# What a cross build needs besides the toolchain file: GoogleTest compiled
+# for the target from Debian's source package (its libgtest-dev is
+# host-only); for the board server also 64-bit file offsets, the emulator
+# command the end-to-end tests put in front of the server program they
+# start, and a statically linked server.
 set(QZ_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources built for the target")
 if(NOT EXISTS ${QZ_GTEST_SOURCE}/CMakeLists.txt)
   message(FATAL_ERROR "GoogleTest sources not found in ${QZ_GTEST_SOURCE} (Debian package googletest)")
@@ -18,6 +18,10 @@ set(GTEST_LIBRARY gtest CACHE STRING "" FORCE)
 set(GTEST_MAIN_LIBRARY gtest_main CACHE STRING "" FORCE)
 set(GMOCK_LIBRARY gmock CACHE STRING "" FORCE)
 set(GMOCK_MAIN_LIBRARY gmock_main CACHE STRING "" FORCE)
+
+if(WIN32)
+  return()  # no board server on Windows
+endif()
 
 # 64-bit off_t on the 32-bit target too, so a physical address of 2 GiB or
 # more stays a positive /dev/mem offset for mmap.

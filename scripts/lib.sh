@@ -61,3 +61,15 @@ run_fuzzers() {
     rm -rf "$corpus" "$corpus.log"
   done
 }
+
+# wine32 (the i386 build of wine, which runs 32-bit Windows programs) needs
+# the i386 architecture in dpkg and a fresh package list first.
+ensure_wine32() {
+  dpkg-query -W -f='${Status}' wine32:i386 2>/dev/null | grep -q "install ok installed" && return
+  step "installing wine32:i386"
+  local sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo dpkg --add-architecture i386
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq wine32:i386
+}

@@ -8,7 +8,8 @@ namespace {
 constexpr uint32_t no_answer = 1;  // bit 0 set: nobody at that address
 }
 
-SimRelayBoard::SimRelayBoard(const SimOptions& opts) : type_(opts.relay_board == 2 ? 2 : 1) {}
+SimRelayBoard::SimRelayBoard(const SimOptions& opts)
+    : type_(opts.relay_board == 2 ? 2 : 1), pattern_(opts.rele_pattern & 0xFFFFFF) {}
 
 int SimRelayBoard::param_count(uint8_t command) const {
   switch (command) {
@@ -23,7 +24,7 @@ int SimRelayBoard::param_count(uint8_t command) const {
 
 uint32_t SimRelayBoard::probe(uint8_t address) const {
   switch (address) {
-    case 0x21: return answer_pattern << 8;
+    case 0x21: return pattern_ << 8;
     case 0x20: return type_ == 2 ? 0 : no_answer;
     case 0x26: return type_ == 1 ? 0 : no_answer;
     default: return no_answer;

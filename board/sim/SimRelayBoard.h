@@ -13,8 +13,6 @@ namespace Qz::sim {
 
 class SimRelayBoard final : public McDevice {
  public:
-  // Bits 8..31 of the controller's answer at address 0x21.
-  static constexpr uint32_t answer_pattern = 0xA55A21;
   static constexpr char version_text[] = "QZ relay controller sim 1.0";
 
   explicit SimRelayBoard(const SimOptions& opts);
@@ -33,6 +31,7 @@ class SimRelayBoard final : public McDevice {
   uint32_t probe(uint8_t address) const;
 
   const int type_;  // 1 the 32-relay board, 2 the 64-relay board
+  const uint32_t pattern_;  // bits 8..31 of the controller's answer at address 0x21
   std::mutex lock_;
   uint32_t word_ = 0;
   std::array<uint8_t, 10> image_{};

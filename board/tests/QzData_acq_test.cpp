@@ -68,6 +68,13 @@ std::vector<WriteCase> write_cases() {
       {"SetPorog_6", [] { return Qz::SetPorog(6, 0.0f); }, 0,
        {St(A, reg::dac_word, 0x01000500), Pause(), St(O, reg::chan_cfg_osc, 0x00056800),
         St(A, reg::dac_word, 0), St(A, reg::dac_high, 0x4B)}},
+      // Outside 1..6 the address byte is m itself, still a byte-wide store.
+      {"SetPorog_minus_1_address_byte", [] { return Qz::SetPorog(-1, 1.0f); }, 0,
+       {St(A, reg::dac_word, 0x00FFFE33), Pause(), St(O, reg::chan_cfg_osc, 0x00066800),
+        St(A, reg::dac_word, 51), St(A, reg::dac_high, 0xFF)}},
+      {"SetPorog_300_address_byte", [] { return Qz::SetPorog(300, 0.0f); }, 0,
+       {St(A, reg::dac_word, 0x01012B00), Pause(), St(O, reg::chan_cfg_osc, 0x00036000),
+        St(A, reg::dac_word, 0), St(A, reg::dac_high, 0x2C)}},
       {"SetParam", [] { return Qz::SetParam(0x1234); }, 0,
        {St(A, reg::cmd_b_low, 0x1234), St(A, reg::cmd_b_high, 0x12)}},
       {"SendCommandB_index_sign_kept", [] { return Qz::SendCommandB(198, 0, -2, nullptr, 0); }, 0,

@@ -239,7 +239,7 @@ TEST_F(DepthBoard, NothingIsTouchedWhileTheBlockIsNotMapped) {
   DepthOut o;
   EXPECT_NE(Qz::GetDepth(o.depth, o.mm, o.nabeg, o.win, o.win_err), 0);
   EXPECT_EQ(o.depth, -1);
-  EXPECT_NE(Qz::SetDepthParams(5.0, 1, 2, true, 3), 0);
+  EXPECT_EQ(Qz::SetDepthParams(5.0, 1, 2, true, 3), 0) << "the settings touch no register";
   EXPECT_NE(Qz::SetDepthImm(true, 1.0), 0);
   EXPECT_NE(Qz::SetDepth(100, true), 0);
   qztest::write_file(Qz::depth_file_path, "5 6");
@@ -250,7 +250,8 @@ TEST_F(DepthBoard, NothingIsTouchedWhileTheBlockIsNotMapped) {
   Qz::_depth_struct s{};
   Qz::get_depth_struct(&s);
   EXPECT_EQ(s.correction, 11);
-  EXPECT_EQ(s.cm_per_count, 1.0f);
+  EXPECT_EQ(s.cm_per_count, 5.0f);
+  EXPECT_EQ(s.mark_period, 2);
   EXPECT_EQ(s.base_depth, 0);
   EXPECT_TRUE(trace_.take().empty());
 }

@@ -197,7 +197,7 @@ TEST_P(InitFailure, LogsReturnsTheFailureAndStops) {
   // The operations on unmapped blocks refuse and the rest still run.
   std::vector<uint16_t> osc;
   EXPECT_NE(Qz::GetDataOSC(osc), 0);
-  EXPECT_TRUE(osc.empty());
+  EXPECT_EQ(osc, std::vector<uint16_t>(2048, 0));
   EXPECT_NE(Qz::SetGain(1, 1.0f), 0);
   double u = -1, i = -1;
   EXPECT_EQ(Qz::GetUI(u, i) == 0, row.mc);

@@ -185,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [] {
                       std::vector<uint16_t> out;
                       int rc = Qz::GetDataOSC(out);
-                      return rc != 0 && out.empty() ? rc : 0;
+                      return rc != 0 && out == std::vector<uint16_t>(2048, 0) ? rc : 0;
                     }},
         RefusalCase{"SetOscMode_without_mc", [](RegsRig& r) { r.map_osc(); },
                     [] { return Qz::SetOscMode(0, 10); }},

@@ -210,6 +210,53 @@ TEST(Dispatcher, StopRepliesThenSavesAndKeepsTheQueue) {
   EXPECT_EQ(d.run("get_data"), (Replies{"get_data_ok; count=1", "before stop"}));
 }
 
+// A start-up that ended in "open_io FAIL" leaves the replies as they are on a
+// working board; "set_depth_params" touches no register and still stores.
+TEST(Dispatcher, RepliesAreUnchangedAfterAFailedStart) {
+  struct Step {
+    std::string text;
+    std::vector<uint8_t> bytes;
+    Replies replies;
+  };
+  const Step session[] = {
+      {"test", {}, {"test_ok"}},
+      {"set_gain; val=1; num=1", {}, {"set_gain_ok"}},
+      {"set_porog; val=1; num=2", {}, {"set_porog_ok"}},
+      {"set_param; prm=5", {}, {"set_param_ok"}},
+      {"send_command_b; req=198; val=2; index=0", {1, 2}, {"send_command_b_ok"}},
+      {"load_prg; size=2", {1, 2}, {"load_prg_ok"}},
+      {"set_ui; u=10; i=20", {}, {"set_ui_ok"}},
+      {"set_rele; rele=0x501", {}, {"set_rele_ok"}},
+      {"depth_imm_on; speed=5", {}, {"depth_imm_on_ok"}},
+      {"depth_imm_off", {}, {"depth_imm_off_ok"}},
+      {"set_depth_params; mm_win=20; cm_between_mm=500; reverse=1; mode=2; cm_in_sk=0,5", {},
+       {"set_depth_params_ok"}},
+      {"set_depth_params; mm_win=1; cm_between_mm=0; reverse=0; mode=0; cm_in_sk=3", {},
+       {"set_depth_params_err"}},
+      {"set_depth; depth=150", {}, {"set_depth_ok"}},
+      {"set_mode; mode=1", {}, {"set_mode_ok"}},
+      {"set_osc_mode; ch=1; mks=10", {}, {"set_osc_mode_ok"}},
+      {"start", {}, {"start_ok"}},
+      {"stop", {}, {"stop_ok"}},
+      {"get_data", {}, {"get_data_ok; count=0"}},
+      {"clear", {}, {"clear_ok"}},
+  };
+  std::vector<qztest::FailedStart> starts = qztest::failed_starts();
+  starts.insert(starts.begin(), {"none", {}});  // the working board the others must match
+  for (const qztest::FailedStart& start : starts) {
+    SCOPED_TRACE(start.name);
+    SimServerRig d(1, start.failing);
+    for (const Step& step : session) EXPECT_EQ(d.run(step.text, step.bytes), step.replies) << step.text;
+    Qz::_depth_struct s{};
+    Qz::get_depth_struct(&s);
+    EXPECT_EQ(s.cm_per_count, 0.5f);
+    EXPECT_EQ(s.mark_window, 20);
+    EXPECT_EQ(s.mark_period, 500);
+    EXPECT_EQ(s.reverse, 1);
+    EXPECT_EQ(s.mode, 2);
+  }
+}
+
 TEST(Dispatcher, RelayCommandAnswersWithoutARelayBoard) {
   SimServerRig d(0);
   EXPECT_EQ(d.run("set_rele; rele=-1"), Replies{"set_rele_ok"});

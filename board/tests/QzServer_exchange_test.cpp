@@ -92,6 +92,33 @@ TEST(Exchange, QueueLimit) {
   }
 }
 
+// A client reads the data-A and oscillogram words at fixed offsets: after a
+// failed start-up the frames keep their 8 and 2048 words, zero where no block
+// could be read.
+TEST(Exchange, FramesKeepTheirShapeAfterAFailedStart) {
+  for (const qztest::FailedStart& start : qztest::failed_starts()) {
+    SCOPED_TRACE(start.name);
+    SimServerRig rig(1, start.failing);
+    rig.clock().advance_ms(100);  // a new data-B block, where the block is there to be read
+    Qz::ExchangeOnce();
+    const bool has_acq = Qz::ptr.mapped();
+    const Kinds want = has_acq ? Kinds{"data_b;", "data_a;", "data_osc;"} : Kinds{"data_a;", "data_osc;"};
+    ASSERT_EQ(texts(), want);
+    const QzTcpMessage& a = MessagesToSend[has_acq ? 1 : 0];
+    const QzTcpMessage& osc = MessagesToSend.back();
+    ASSERT_EQ(a.Data.size(), 8u);
+    ASSERT_EQ(osc.Data.size(), 2048u);
+    if (!Qz::ptr_depth.mapped()) {
+      EXPECT_EQ(a.Data, std::vector<uint16_t>(8, 0));
+      EXPECT_NE(status_of(a).find("depth=0; mm=0; win=0; win_err=0; nabeg=0; "), std::string::npos);
+    }
+    if (!Qz::ptr_osc.mapped()) {
+      EXPECT_EQ(osc.Data, std::vector<uint16_t>(2048, 0));
+    }
+    MessagesToSend.clear();
+  }
+}
+
 class ThrowingBlock final : public Qz::RegisterBlock {
  public:
   uint32_t load(uint32_t) override { throw std::runtime_error("oscilloscope gone"); }

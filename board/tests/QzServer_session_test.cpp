@@ -39,6 +39,16 @@ std::vector<QzTcpMessage> get_data(TestClient& c) {
   return read_data_reply(c);
 }
 
+// "get_data" until frames come, for up to 2 s (the first cycle follows a pause).
+std::vector<QzTcpMessage> first_frames(TestClient& c) {
+  std::vector<QzTcpMessage> frames;
+  for (int i = 0; i < 100 && frames.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    frames = get_data(c);
+  }
+  return frames;
+}
+
 std::string kind(const QzTcpMessage& m) { return m.Text.substr(0, m.Text.find(';') + 1); }
 std::string status_of(const QzTcpMessage& m) { return m.Text.substr(m.Text.find(' ') + 1); }
 
@@ -100,6 +110,51 @@ TEST(Session, CyclesDeliverWholeFramesOldestFirst) {
   ASSERT_TRUE(server.wait_log("Sending " + std::to_string(frames.size()) + " frames"));
 }
 
+// The queue belongs to no connection: what was queued while one client was
+// connected goes to the next client's "get_data".
+TEST(Session, FramesQueuedForOneClientGoToTheNext) {
+  ServerProcess server;
+  {
+    TestClient first(server.port());
+    EXPECT_EQ(first.ask("set_cycle; cycle=10"), "set_cycle_ok");
+    EXPECT_EQ(first.ask("start"), "start_ok");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(first.ask("stop"), "stop_ok");
+  }
+  ASSERT_TRUE(server.wait_log("Waiting for connection...", 2));
+  TestClient second(server.port());
+  std::vector<QzTcpMessage> frames = get_data(second);
+  ASSERT_GE(frames.size(), 4u);
+  expect_whole_cycles(frames);
+  EXPECT_TRUE(get_data(second).empty()) << "taken once";
+}
+
+// A relay controller that answers another pattern than the default is found,
+// and its relays driven, only when the server is given that pattern.
+TEST(Session, RelayControllerWithAnotherPatternIsFoundOnlyWithTheOption) {
+  struct Row {
+    std::vector<std::string> args;
+    std::string rele;  // what the exchange reports after "set_rele; rele=0x501"
+  } rows[] = {
+      {{"--sim-rele-pattern", "0x123456"}, "rele=0;"},
+      {{"--sim-rele-pattern", "0x123456", "--rele-pattern", "0x123456"}, "rele=1281;"},
+      {{"--sim-rele-pattern", "0x123456", "--rele-pattern", "1193046"}, "rele=1281;"},
+      {{"--rele-pattern", "0x123456"}, "rele=0;"},  // the default controller is no longer found
+      {{"--rele-pattern", "0xa55a21"}, "rele=1281;"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.args.back());
+    ServerProcess server(r.args);
+    TestClient c(server.port());
+    EXPECT_EQ(c.ask("set_cycle; cycle=10"), "set_cycle_ok");
+    EXPECT_EQ(c.ask("set_rele; rele=0x501"), "set_rele_ok");
+    EXPECT_EQ(c.ask("start"), "start_ok");
+    std::vector<QzTcpMessage> frames = first_frames(c);
+    ASSERT_FALSE(frames.empty());
+    EXPECT_NE(frames.front().Text.find("; " + r.rele), std::string::npos) << frames.front().Text;
+  }
+}
+
 TEST(Session, DepthSurvivesStopSigtermAndRestart) {
   qztest::TempDir dir;
   {
@@ -118,11 +173,7 @@ TEST(Session, DepthSurvivesStopSigtermAndRestart) {
   ServerProcess again({}, dir.path());
   TestClient c(again.port());
   EXPECT_EQ(c.ask("start"), "start_ok");
-  std::vector<QzTcpMessage> frames;
-  for (int i = 0; i < 100 && frames.empty(); ++i) {  // the first cycle follows a 100 ms pause
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    frames = get_data(c);
-  }
+  std::vector<QzTcpMessage> frames = first_frames(c);
   ASSERT_FALSE(frames.empty());
   EXPECT_EQ(depth_in(frames.front()), 2500);
 }

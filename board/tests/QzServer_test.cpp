@@ -7,13 +7,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 
+#include "QzData.h"
+#include "QzServer.h"
 #include "QzTcpMessage.h"
 #include "ServerProcess.h"
 #include "TestClient.h"
+#include "sim/SimBoard.h"
 
 using qztest::count_of;
 using qztest::ServerProcess;
@@ -59,7 +64,12 @@ TEST(ServerStart, PortInUseEndsWithCodeTwo) {
 
 TEST(ServerStart, UnknownOptionGivesUsageAndCode64) {
   for (std::vector<std::string> args :
-       {std::vector<std::string>{"--bogus"}, {"--port"}, {"--port", "x"}, {"--sim-relay-board", "3"}}) {
+       {std::vector<std::string>{"--bogus"}, {"--port"}, {"--port", "x"}, {"--sim-relay-board", "3"},
+        // the relay pattern: 24 bits, decimal or 0x hex, nothing else
+        {"--rele-pattern"}, {"--rele-pattern", "0x1000000"}, {"--rele-pattern", "16777216"},
+        {"--rele-pattern", "-1"}, {"--rele-pattern", "+5"}, {"--rele-pattern", " 5"},
+        {"--rele-pattern", "12x"}, {"--rele-pattern", "0x"}, {"--rele-pattern", "0X12"},
+        {"--rele-pattern", ""}, {"--sim-rele-pattern", "0x1000000"}}) {
     qztest::TempDir dir;
     pid_t pid = fork();
     if (pid == 0) {
@@ -71,8 +81,9 @@ TEST(ServerStart, UnknownOptionGivesUsageAndCode64) {
     int status = 0;
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 64) << args[0];
+    EXPECT_EQ(WEXITSTATUS(status), 64) << args[0] << " " << (args.size() > 1 ? args[1] : "");
     EXPECT_NE(qztest::read_file(dir.file("err")).find("usage: qzserver"), std::string::npos);
+    EXPECT_NE(qztest::read_file(dir.file("err")).find("--rele-pattern N"), std::string::npos);
     EXPECT_EQ(qztest::read_file(dir.file("out")), "");
   }
 }
@@ -86,6 +97,24 @@ TEST(CommandLoop, RepliesAndLogsEachFrame) {
   EXPECT_EQ(c.ask("exit2; a=1"), "unknown command: exit2");
   ASSERT_TRUE(server.wait_log("Message received: CmdType: exit2; Params: a = 1; "));
   expect_in_order(server.log(), {"Client connected", "Reading data...", "Message received: CmdType: test; "});
+}
+
+TEST(CommandLoop, ExceptionIsAnsweredAndTheNextFrameReadsNormally) {
+  ServerProcess server;
+  TestClient c(server.port());
+  // both frames in one write: the one after the failing command is already waiting
+  std::vector<uint8_t> two = Qz::QzTcpMessage("set_gain; val=abc; num=1").Encode();
+  std::vector<uint8_t> test = Qz::QzTcpMessage("test").Encode();
+  two.insert(two.end(), test.begin(), test.end());
+  c.send_raw(two);
+  auto exception = c.read();
+  ASSERT_TRUE(exception);
+  EXPECT_EQ(exception->Text, "exception; txt=stod");
+  EXPECT_TRUE(exception->Data.empty() && exception->ByteData.empty());
+  auto next = c.read();
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->Text, "test_ok");
+  EXPECT_EQ(c.ask("set_gain; val=1; num=1"), "set_gain_ok");
 }
 
 TEST(CommandLoop, FrameWithWordsLogsTheDataLine) {
@@ -125,6 +154,39 @@ TEST(CommandLoop, WrongHeaderIsDiscardedAndTheConnectionGoesOn) {
   ASSERT_TRUE(server.wait_log("Bad frame. Clearing buffer..."));
   EXPECT_EQ(c.ask("test"), "test_ok");
   EXPECT_EQ(count_of(server.log(), "Bad frame"), 1u);
+}
+
+// What the recovery after a wrong header drops must not depend on where the
+// server's read buffer ends. The whole stream is in the server's socket before
+// it reads a byte of it, so its first read fills the buffer: the bad frame ends
+// right at the buffer's end, or 100 bytes before it. Either way the "test"
+// frame right behind the bad one has arrived and goes with it.
+TEST(CommandLoop, RecoveryDoesNotDependOnWhereTheReadBufferEnds) {
+  ServerProcess server;
+  std::vector<uint8_t> bad = Qz::QzTcpMessage("test").Encode();  // 27 bytes
+  bad[0] = 'q';
+  for (size_t shorter : {size_t(0), size_t(100)}) {
+    SCOPED_TRACE("shorter by " + std::to_string(shorter));
+    Qz::QzTcpMessage big("test");
+    big.ByteData.assign(Qz::FrameReader::BufferSize - 27 - 27 - shorter, 7);
+    std::vector<uint8_t> stream = big.Encode();
+    ASSERT_EQ(stream.size() + bad.size() + shorter, Qz::FrameReader::BufferSize);
+    stream.insert(stream.end(), bad.begin(), bad.end());
+    std::vector<uint8_t> test = Qz::QzTcpMessage("test").Encode();
+    stream.insert(stream.end(), test.begin(), test.end());
+
+    auto holder = std::make_unique<TestClient>(server.port());  // keeps the server busy meanwhile
+    EXPECT_EQ(holder->ask("test"), "test_ok");
+    TestClient c(server.port());
+    c.send_raw(stream);
+    ASSERT_TRUE(c.wait_delivered());
+    holder.reset();
+    auto reply = c.read();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->Text, "test_ok");
+    EXPECT_TRUE(c.quiet(300)) << "the frame after the bad one was read";
+    EXPECT_EQ(c.ask("test"), "test_ok");
+  }
 }
 
 TEST(CommandLoop, OversizedFrameIsSkippedWithOneLine) {
@@ -188,11 +250,58 @@ TEST(ServerEnd, ExitClosesWithoutReplyAndCodeZero) {
   EXPECT_FALSE(std::ifstream(server.depth_file()).good()) << "exit must not save the depth";
 }
 
+// A failed accept ends the process where it stands, as "exit" and SIGTERM do:
+// returning from main would run the static destructors under the exchange
+// thread. Accept is made to fail by shutting the listening socket down as
+// soon as it listens.
+TEST(ServerEnd, FailedAcceptEndsTheProcessWithCodeThree) {
+  qztest::TempDir dir;
+  auto serve_with_a_failing_accept = [&] {
+    ::dup2(2, 1);  // the log, where the death test looks
+    std::thread([] {
+      for (;;) {
+        for (int fd = 3; fd < 256; ++fd) {
+          int listening = 0;
+          socklen_t len = sizeof listening;
+          if (::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &len) == 0 && listening) {
+            ::shutdown(fd, SHUT_RD);  // a pending or later accept fails
+            return;
+          }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    }).detach();
+    Qz::sim::SimBoard board;
+    Qz::UseBlockMapper(&board);
+    Qz::depth_file_path = dir.file("depth");
+    Qz::ServerOptions opts;
+    opts.port = 0;  // any free port
+    Qz::RunServer(opts);
+    std::fputs("RunServer returned\n", stderr);
+  };
+  EXPECT_EXIT(serve_with_a_failing_accept(), ::testing::ExitedWithCode(3),
+              "Waiting for connection...\nFaild to accept client\n$");
+}
+
 TEST(ServerEnd, SigtermWhileWaitingLogsAndEndsWithZero) {
   ServerProcess server;
   EXPECT_EQ(server.signal_and_wait(SIGTERM), 0);
   std::string log = server.log();
   EXPECT_EQ(log.substr(log.size() - std::string("SIGTERM received\n").size()), "SIGTERM received\n");
+}
+
+TEST(ServerEnd, SigtermWithNoClientConnectedSavesTheDepth) {
+  ServerProcess server;
+  {
+    TestClient c(server.port());
+    EXPECT_EQ(c.ask("set_depth; depth=777"), "set_depth_ok");
+  }
+  ASSERT_TRUE(server.wait_log("Waiting for connection...", 2));
+  EXPECT_EQ(server.signal_and_wait(SIGTERM), 0);
+  EXPECT_EQ(qztest::read_file(server.depth_file()), "777 0");
+  std::string log = server.log();
+  EXPECT_EQ(log.substr(log.rfind("Waiting for connection...")),
+            "Waiting for connection...\nSIGTERM received\n");
 }
 
 TEST(ServerEnd, SigtermWhileAClientIsConnected) {

@@ -126,6 +126,45 @@ TEST(FrameRead, FrameAtTheBoundIsRead) {
   EXPECT_EQ(m.ByteData.size(), b);
 }
 
+// The recovery as the command loop runs it, with the wrong header placed so
+// that `left` bytes of the stream sit in the reader's buffer after it.
+struct RecoveryRow {
+  size_t left;
+  std::vector<uint8_t> after_header;  // the stream after the wrong header
+  long dropped;
+  std::string next;  // the frame read after the recovery, "" when the stream ended
+};
+
+TEST(FrameReader, RecoveryDropsWhatHasArrivedWhereverTheBufferEnds) {
+  std::vector<uint8_t> bad = frame("test");
+  bad[0] = 'q';
+  const std::vector<uint8_t> rest_of_bad(bad.begin() + 11, bad.end());  // 16 bytes
+  const std::vector<uint8_t> junk(1024, 'Z');
+  std::vector<RecoveryRow> rows;
+  for (size_t left : {size_t(0), size_t(16), size_t(43), size_t(116), size_t(500), size_t(1023),
+                      size_t(1024), size_t(1025), size_t(3000)}) {
+    // a short frame after the bad one goes with it
+    rows.push_back({left, rest_of_bad + frame("test"), 43, ""});
+    // of more than 1024 bytes, 1024 go and the frame right after them is read
+    rows.push_back({left, junk + frame("next"), 1024, "next"});
+  }
+  for (const RecoveryRow& r : rows) {
+    SCOPED_TRACE("left " + std::to_string(r.left) + ", dropped " + std::to_string(r.dropped));
+    // a valid frame fills the buffer up to the wrong header
+    const size_t filler = FrameReader::BufferSize - r.left - 11;
+    std::vector<uint8_t> stream = frame("fill", {}, std::vector<uint8_t>(filler - 27, 1)) +
+                                  bytes_of("qzMsgHeader") + r.after_header;
+    MemorySource src(stream);
+    FrameReader in(src);
+    ASSERT_TRUE(QzTcpMessage(in).Valid);
+    ASSERT_FALSE(QzTcpMessage(in).Valid);
+    EXPECT_EQ(in.Discard(1024), r.dropped);
+    QzTcpMessage next(in);
+    EXPECT_EQ(next.Valid, !r.next.empty());
+    EXPECT_EQ(next.CmdType, r.next);
+  }
+}
+
 TEST(FrameReader, DiscardDropsBufferedBytesFirst) {
   MemorySource src(bytes_of("QzMsgHeadeXXXXXXXXXXXXXXXXXXXXXXXXX"));  // 35 bytes
   FrameReader in(src);

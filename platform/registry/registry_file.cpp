@@ -76,3 +76,30 @@ bool Registry::WriteString(std::string_view name, std::string_view data) {
 }
 
 }  // namespace plat
+
+namespace plat {
+
+bool Registry::ReadString(std::string_view name, std::string& data) const {
+  regstore::Store store;
+  const auto file = regstore::StorePath();
+  if (key_.empty() || file.empty() || regstore::LoadStore(file, store) != regstore::Load::Ok) return false;
+  regstore::Key* key = regstore::FindKey(store, key_);
+  const regstore::Value* value = key != nullptr ? regstore::FindValue(*key, name) : nullptr;
+  if (value == nullptr) return false;
+  data = value->data;
+  return true;
+}
+
+std::vector<std::string> Registry::ValueNames() const {
+  std::vector<std::string> names;
+  regstore::Store store;
+  const auto file = regstore::StorePath();
+  if (key_.empty() || file.empty() || regstore::LoadStore(file, store) != regstore::Load::Ok) return names;
+  if (const regstore::Key* key = regstore::FindKey(store, key_))
+    for (const auto& v : key->values) names.push_back(v.name);
+  return names;
+}
+
+void Registry::CloseKey() { key_.clear(); }
+
+}  // namespace plat

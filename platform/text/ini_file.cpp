@@ -44,9 +44,25 @@ ini::Text ReadText(const std::filesystem::path& path) {
   return ini::Parse(std::move(bytes));
 }
 
+// The profile functions refuse a file they cannot write, one marked
+// read-only included, and leave it as it is. The rename below would
+// replace it all the same, so it is asked first: no write permission at
+// all counts as read-only whoever runs, and the file must open for writing.
+bool MayReplace(const std::filesystem::path& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  if (status.type() == fs::file_type::not_found) return true;
+  if (ec) return false;
+  constexpr fs::perms kWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  if ((status.permissions() & kWrite) == fs::perms::none) return false;
+  return std::ofstream(path, std::ios::binary | std::ios::in | std::ios::out).is_open();
+}
+
 // A reader never sees a half-written file: the new content goes to a
 // temporary file beside it, which then replaces the old one.
 bool WriteFileAtomically(const std::filesystem::path& path, const std::string& bytes) {
+  if (!MayReplace(path)) return false;
   std::filesystem::path temp = path;
   temp += ".tmp" + std::to_string(::getpid());
   {

@@ -2,7 +2,7 @@
 
 #include "CurrentValue.h"
 
-TFormDorra* FormDorra = nullptr;
+OwnedWindow<TFormDorra> FormDorra;
 std::int32_t ToolType = 0;
 
 namespace {
@@ -37,17 +37,15 @@ TFormDorra::TFormDorra()
 
 void OpenMonitor(std::int32_t Param) {
   ToolType = Param;
-  if (FormDorra == nullptr) FormDorra = new TFormDorra();
-  FormDorra->BringToFront();
+  FormDorra.Ensure().BringToFront();
   if (const char* caption = dorra::ModelCaption(ToolType)) FormDorra->SetCaption(caption);
   FormDorra->Label2.SetCaption("");
 }
 
 void CloseMonitor() {
   if (FormDorra == nullptr) return;
+  const auto freeWindow = FormDorra.FreeAtScopeEnd();
   FormDorra->Close();
-  delete FormDorra;
-  FormDorra = nullptr;
 }
 
 void ComputeCurrent(const void* DataBlock) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "OwnedWindow.h"
 #include "ui/Form.h"
 #include "ui/Label.h"
 
@@ -16,7 +17,7 @@ class TFormDorra : public ui::Form {
 
 // Module state: the window while it exists, and the type of the last spOpen,
 // which outlives the window.
-extern TFormDorra* FormDorra;
+extern OwnedWindow<TFormDorra> FormDorra;
 extern std::int32_t ToolType;
 
 void OpenMonitor(std::int32_t Param);

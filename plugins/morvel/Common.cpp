@@ -15,9 +15,9 @@ constinit std::string DataDir;
 constinit std::string LabFileName;
 sys::BinaryFile LabFile;
 bool LabFileOpen = false;
-uint8_t LabHeader[256] = {};
+TLabHeader LabHeader;
 
-uint8_t IntervalRecord[256] = {};
+TIntervalRecord IntervalRecord;
 bool LogScale1 = false, LogScale2 = false;
 int32_t NormFrameCount = 0;
 double NormFactor = 1.0;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Records.h"
 #include "sys/Files.h"
 
 namespace morvel {
@@ -17,10 +18,10 @@ extern std::string DataDir;
 extern std::string LabFileName;
 extern sys::BinaryFile LabFile;
 extern bool LabFileOpen;
-extern uint8_t LabHeader[256];
+extern TLabHeader LabHeader;
 
 // Accumulation per depth interval and its last closed interval.
-extern uint8_t IntervalRecord[256];
+extern TIntervalRecord IntervalRecord;
 extern bool LogScale1, LogScale2;
 extern int32_t NormFrameCount;
 extern double NormFactor;

@@ -6,18 +6,9 @@
 
 namespace morvel {
 
-TfrmDecay* frmDecay = nullptr;
+OwnedWindow<TfrmDecay> frmDecay;
 
 namespace {
-
-// A host that unloads the library without spClose must not keep a window
-// whose code is gone.
-struct FreeWindowAtUnload {
-  ~FreeWindowAtUnload() {
-    delete frmDecay;
-    frmDecay = nullptr;
-  }
-} freeWindowAtUnload;
 
 // Cleared for every new window, so that its first tick fits both charts.
 bool AutoScaled = false;
@@ -25,23 +16,15 @@ bool AutoScaled = false;
 constexpr int kProbe1Points = 60;
 constexpr int kProbe2Points = 59;
 
-// Where the window reads the last closed interval in IntervalRecord.
-constexpr size_t kProbe1SumsAt = 2;
-constexpr size_t kFlashCountAt = 126;
-constexpr size_t kProbe2SumsAt = 130;
-constexpr size_t kChecksumErrorsAt = 248;
-
-uint16_t RecordWord(size_t at) { return static_cast<uint16_t>(IntervalRecord[at] | IntervalRecord[at + 1] << 8); }
-
 double LeftAxisCap(bool logMode) { return logMode ? SafeLog10(100000) : 100000.0; }
 
 void SetUpChart(ui::Chart& chart, ui::LineSeries& series) {
   chart.SetAlign(ui::Align::Client);
-  chart.Title.Visible = false;
-  chart.Legend.Visible = false;
-  chart.View3D = false;
-  chart.BackWallColor = ui::clWhite;
-  chart.BackWallTransparent = true;
+  chart.SetTitleVisible(false);
+  chart.SetLegendVisible(false);
+  chart.SetView3D(false);
+  chart.SetBackWallColor(ui::clWhite);
+  chart.SetBackWallTransparent(true);
   chart.LeftAxis().SetMinMax(-1, 681);
   chart.LeftAxis().SetLabelsFormat("##0.##");
   chart.LeftAxis().SetLabelsSize(50);
@@ -70,11 +53,12 @@ void PlaceScaleControls(int top, ui::SpeedButton& demote, ui::SpeedButton& promo
   log.SetBounds(4, top + 28, 82, 17);
 }
 
-// One chart's points from the record's sums, scaled and, in log mode, as
-// powers of ten.
-void ShowSums(ui::LineSeries& series, size_t sumsAt, int count, long double factor, bool logMode) {
+// One chart's points from the last closed interval's sums, scaled and, in
+// log mode, as powers of ten.
+void ShowSums(ui::LineSeries& series, uint16_t (TIntervalRecord::*sum)(size_t) const, int count, long double factor,
+              bool logMode) {
   for (int i = 0; i < count; ++i) {
-    auto v = static_cast<double>(factor * RecordWord(sumsAt + 2 * static_cast<size_t>(i)));
+    auto v = static_cast<double>(factor * (IntervalRecord.*sum)(static_cast<size_t>(i)));
     if (logMode) v = SafeLog10(v);
     series.SetYValue(i, v);
   }
@@ -142,7 +126,7 @@ TfrmDecay::TfrmDecay()
   for (ui::Button* b :
        {&btnCmdTestNoFlash, &btnCmdTestWithFlash, &btnCmdWorkNoFlash, &btnCmdWorkWithFlash, &btnCmdCalibration}) {
     b->SetBounds(4 + 105 * order, 6, 101, 25);
-    b->TabOrder = order++;
+    b->SetTabOrder(order++);
   }
   lblFlashes.SetBounds(8, 40, 200, 16);
   lblCRC.SetBounds(264, 40, 200, 16);
@@ -219,14 +203,14 @@ void TfrmDecay::timerShowTimer(ui::Component&) {
 
   // Normalised to NormFrameCount frames; before the first close all sums
   // are 0 and the factor stays 1.
-  const uint16_t flashes = RecordWord(kFlashCountAt);
+  const uint16_t flashes = IntervalRecord.FlashCount();
   const int frames = flashes / 4;
   const long double factor = frames != 0 ? static_cast<long double>(NormFrameCount) / frames : 1.0L;
-  ShowSums(Series1, kProbe1SumsAt, kProbe1Points, factor, LogScale1);
-  ShowSums(LineSeries1, kProbe2SumsAt, kProbe2Points, factor, LogScale2);
+  ShowSums(Series1, &TIntervalRecord::Probe1Sum, kProbe1Points, factor, LogScale1);
+  ShowSums(LineSeries1, &TIntervalRecord::Probe2Sum, kProbe2Points, factor, LogScale2);
 
   lblFlashes.SetCaption("Вспышек на 10 см = " + std::to_string(flashes));
-  lblCRC.SetCaption("Ошибок CRC на 10 см = " + std::to_string(RecordWord(kChecksumErrorsAt)));
+  lblCRC.SetCaption("Ошибок CRC на 10 см = " + std::to_string(IntervalRecord.ChecksumErrors()));
 
   if (LogScale1 != oldLog1) AutoScaleChart(chartSpectrum1, kProbe1Points, LogScale1);
   if (LogScale2 != oldLog2) AutoScaleChart(chartSpectrum2, kProbe2Points, LogScale2);
@@ -280,16 +264,15 @@ void OpenDecayWindow() {
   IntervalStart = 0;
   IntervalFrames = 0;
   NormFrameCount = 16;
-  frmDecay = new TfrmDecay();
-  frmDecay->Show();
-  frmDecay->Repaint();
+  TfrmDecay& window = frmDecay.Ensure();
+  window.Show();
+  window.Repaint();
 }
 
 void CloseDecayWindow() {
   if (frmDecay == nullptr) return;
+  const auto freeWindow = frmDecay.FreeAtScopeEnd();
   frmDecay->Close();
-  delete frmDecay;
-  frmDecay = nullptr;
 }
 
 }  // namespace morvel

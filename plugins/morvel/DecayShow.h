@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "OwnedWindow.h"
 #include "ui/Axis.h"
 #include "ui/Button.h"
 #include "ui/Chart.h"
@@ -68,7 +69,7 @@ class TfrmDecay : public ui::Form {
   void timerShowTimer(ui::Component& Sender);
 };
 
-extern TfrmDecay* frmDecay;
+extern OwnedWindow<TfrmDecay> frmDecay;
 
 // Creates and shows the window unless it exists (a fresh interval then).
 void OpenDecayWindow();

@@ -1,8 +1,6 @@
 #include "Header.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <utility>
 
 #include "Common.h"
@@ -13,7 +11,7 @@
 
 namespace morvel {
 
-TfrmHeader* frmHeader = nullptr;
+OwnedWindow<TfrmHeader> frmHeader;
 
 namespace {
 
@@ -27,30 +25,6 @@ constexpr const char* kWellRow = "Номер скважины";
 constexpr const char* kFolderRow = "Папка";
 constexpr const char* kFileNameRow = "Наименование файла данных";
 constexpr const char* kFullNameRow = "Полное имя файла данных";
-
-// Fields of the data file's header that the dialog fills.
-constexpr size_t kSignatureAt = 0;
-constexpr size_t kRegUnitNumberAt = 150;
-constexpr size_t kBtNumberAt = 154;
-constexpr size_t kBpuNumberAt = 158;
-constexpr size_t kWellNumberAt = 162;
-constexpr size_t kWellNumberSize = 6;
-
-void PutUInt16(size_t at, uint16_t v) {
-  LabHeader[at] = static_cast<uint8_t>(v);
-  LabHeader[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-
-void PutInt32(size_t at, int32_t v) {
-  auto u = static_cast<uint32_t>(v);
-  for (size_t i = 0; i < 4; ++i) LabHeader[at + i] = static_cast<uint8_t>(u >> (8 * i));
-}
-
-int32_t GetInt32(size_t at) {
-  uint32_t u = 0;
-  for (size_t i = 0; i < 4; ++i) u |= uint32_t{LabHeader[at + i]} << (8 * i);
-  return static_cast<int32_t>(u);
-}
 
 // As the class library's StrToInt: leading blanks, a sign, decimal or hex.
 bool ParseInt32(const std::string& text, int32_t& value) {
@@ -89,7 +63,7 @@ TfrmHeader::TfrmHeader()
       std::string(kFileNameRow) + "=Data1",
       std::string(kFullNameRow) + "=Измерения1\\Data1.lab",
   });
-  vleHeader.TabOrder = 0;
+  vleHeader.SetTabOrder(0);
   vleHeader.OnValidate = [this](ui::Component& s, int c, int r, const std::string& k, const std::string& v) {
     vleHeaderValidate(s, c, r, k, v);
   };
@@ -97,7 +71,7 @@ TfrmHeader::TfrmHeader()
 
   btnOK.SetBounds(0, 160, 32, 18);
   btnOK.SetModalResult(ui::mrOk);
-  btnOK.TabOrder = 1;
+  btnOK.SetTabOrder(1);
   btnOK.OnClick = [this](ui::Component& s) { btnOKClick(s); };
 
   lblWarning.SetLeft(56);
@@ -106,38 +80,42 @@ TfrmHeader::TfrmHeader()
   OnShow = [this](ui::Component& s) { FormShow(s); };
 }
 
+// A settings file that cannot be made or read leaves the default lines in
+// the grid, and the operator is told which file it is.
 void TfrmHeader::FormShow(ui::Component&) {
   const std::string settings = SettingsFile();
-  if (!sys::FileExists(settings)) sys::SaveAnsiText(settings, vleHeader.Text());
   std::string text;
-  if (sys::LoadAnsiText(settings, text)) vleHeader.SetText(text);
+  if (!sys::FileExists(settings) && !sys::SaveAnsiText(settings, vleHeader.Text()))
+    ui::ShowMessage("Невозможно создать файл настроек " + settings);
+  else if (!sys::LoadAnsiText(settings, text))
+    ui::ShowMessage("Невозможно прочитать файл настроек " + settings);
+  else
+    vleHeader.SetText(text);
   ParseHeader();
 }
 
-bool TfrmHeader::ParseHeaderNumber(const std::string& name, size_t offset) {
+bool TfrmHeader::ParseHeaderNumber(const std::string& name, HeaderNumber field) {
   int32_t value = 0;
   if (ParseInt32(vleHeader.Values(name), value)) {
-    PutInt32(offset, value);
+    LabHeader.SetNumber(field, value);
     return true;
   }
   KeepWarning = true;
-  vleHeader.SetValues(name, std::to_string(GetInt32(offset)));
+  vleHeader.SetValues(name, std::to_string(LabHeader.Number(field)));
   return false;
 }
 
 void TfrmHeader::ParseHeader() {
   std::string bad;
-  for (auto [name, offset] : {std::pair{kRegUnitRow, kRegUnitNumberAt}, std::pair{kBtRow, kBtNumberAt},
-                              std::pair{kBpuRow, kBpuNumberAt}})
-    if (!ParseHeaderNumber(name, offset)) bad = name;
+  for (auto [name, field] : {std::pair{kRegUnitRow, HeaderNumber::RegUnit}, std::pair{kBtRow, HeaderNumber::Bt},
+                             std::pair{kBpuRow, HeaderNumber::Bpu}})
+    if (!ParseHeaderNumber(name, field)) bad = name;
   if (!bad.empty())
     lblWarning.SetCaption("Введено неверное значение для \n\r" + bad + " - восстановлено");
   else
     lblWarning.SetCaption("");
 
-  std::memset(LabHeader + kWellNumberAt, 0, kWellNumberSize);
-  const std::string well = sys::ToAnsi(vleHeader.Values(kWellRow));
-  std::memcpy(LabHeader + kWellNumberAt, well.data(), std::min(well.size(), kWellNumberSize));
+  LabHeader.SetWellNumber(sys::ToAnsi(vleHeader.Values(kWellRow)));
 }
 
 void TfrmHeader::btnOKClick(ui::Component&) {
@@ -145,7 +123,14 @@ void TfrmHeader::btnOKClick(ui::Component&) {
     ui::ShowMessage("Отсутствует директорий " + DataDir);
     return;
   }
-  sys::SaveAnsiText(SettingsFile(), vleHeader.Text());
+  if (!sys::SaveAnsiText(SettingsFile(), vleHeader.Text())) {
+    ui::ShowMessage("Невозможно сохранить файл настроек " + SettingsFile());
+    return;
+  }
+  if (vleHeader.Values(kFileNameRow).empty()) {
+    ui::ShowMessage("Не задано наименование файла данных");
+    return;
+  }
 
   const std::string folder = DataDir + vleHeader.Values(kFolderRow) + "\\";
   if (!sys::DirectoryExists(folder) && !sys::CreateDir(folder)) {
@@ -158,8 +143,7 @@ void TfrmHeader::btnOKClick(ui::Component&) {
   for (int n = 1; sys::FileExists(name); ++n) name = base + "_" + std::to_string(n) + ".lab";
   LabFileName = name;
 
-  PutUInt16(kSignatureAt, 0xAAAA);
-  PutUInt16(kSignatureAt + 2, 0x5555);
+  LabHeader.SetSignature(0xAAAA, 0x5555);
   ParseHeader();
   nameChosen_ = true;
 }
@@ -183,12 +167,11 @@ void TfrmHeader::vleHeaderSelectCell(ui::Component&, int ACol, int ARow, bool& C
 }
 
 bool RunHeaderDialog() {
-  if (frmHeader == nullptr) frmHeader = new TfrmHeader();
-  frmHeader->ShowModal();
-  const bool chosen = frmHeader->NameChosen();
-  frmHeader->Close();
-  delete frmHeader;
-  frmHeader = nullptr;
+  TfrmHeader& dialog = frmHeader.Ensure();
+  const auto freeDialog = frmHeader.FreeAtScopeEnd();
+  dialog.ShowModal();
+  const bool chosen = dialog.NameChosen();
+  dialog.Close();
   return chosen;
 }
 

@@ -1,10 +1,14 @@
 #pragma once
 // The header dialog shown before each recording: the header lines kept in
 // the settings file, their numbers parsed into LabHeader, and a data file
-// name that does not exist yet.
+// name that does not exist yet. A settings file that cannot be made, read or
+// saved, and an empty data file name, are put to the operator in a message;
+// OK then chooses no name.
 #include <cstddef>
 #include <string>
 
+#include "OwnedWindow.h"
+#include "Records.h"
 #include "ui/Button.h"
 #include "ui/Form.h"
 #include "ui/Label.h"
@@ -25,9 +29,9 @@ class TfrmHeader : public ui::Form {
 
   // Reads the grid into LabHeader's numeric fields and the well number.
   void ParseHeader();
-  // One numeric row into the int32 at `offset` of LabHeader; false when
-  // the row did not parse (its last good value is then written back).
-  bool ParseHeaderNumber(const std::string& name, size_t offset);
+  // One numeric row into its field of LabHeader; false when the row did
+  // not parse (the field's last good value is then written back).
+  bool ParseHeaderNumber(const std::string& name, HeaderNumber field);
 
  private:
   void FormShow(ui::Component& Sender);
@@ -39,7 +43,7 @@ class TfrmHeader : public ui::Form {
   bool nameChosen_ = false;
 };
 
-extern TfrmHeader* frmHeader;
+extern OwnedWindow<TfrmHeader> frmHeader;
 
 // The dialog as a recording start runs it: creates frmHeader when nil,
 // shows it modally, then closes and frees it. True when its OK chose

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "Common.h"
 #include "DataBlock.h"
@@ -12,38 +11,8 @@
 namespace morvel {
 namespace {
 
-// IntervalRecord fields (byte offsets).
-constexpr size_t kRecordNumber = 0;
-constexpr size_t kProbe1Sums = 2;
-constexpr size_t kFlashCount = 126;
-constexpr size_t kReserved128 = 128;
-constexpr size_t kProbe2Sums = 130;
-constexpr size_t kChecksumErrors = 248;
-constexpr size_t kReserved250 = 250;
-constexpr size_t kReserved254 = 254;
-
-// LabHeader fields (byte offsets; the int32 ones are unaligned).
-constexpr size_t kDepthEnd = 103;
-constexpr size_t kDepthStart = 107;
-constexpr size_t kRecordCount = 115;
-constexpr size_t kDepthStep = 119;
-constexpr size_t kStartTime = 139;
-
 constexpr size_t kPacketWords = 35;
 constexpr size_t kFrameBytes = 4 * kPacketWords * 4;
-
-uint16_t Get16(const uint8_t* buf, size_t off) {
-  uint16_t v;
-  std::memcpy(&v, buf + off, 2);
-  return v;
-}
-void Put16(uint8_t* buf, size_t off, uint16_t v) { std::memcpy(buf + off, &v, 2); }
-int32_t Get32(const uint8_t* buf, size_t off) {
-  int32_t v;
-  std::memcpy(&v, buf + off, 4);
-  return v;
-}
-void Put32(uint8_t* buf, size_t off, int32_t v) { std::memcpy(buf + off, &v, 4); }
 
 // Nearest integer, a half to the even neighbour.
 int64_t RoundEven(double x) { return static_cast<int64_t>(std::nearbyint(x)); }
@@ -52,14 +21,14 @@ void CloseInterval() {
   Probe1Total = 0;
   Probe2Total = 0;
   for (size_t i = 0; i < 60; ++i) {
-    Put16(IntervalRecord, kProbe1Sums + 2 * i, Probe1Acc[i]);
+    IntervalRecord.SetProbe1Sum(i, Probe1Acc[i]);
     Probe1Total = static_cast<uint16_t>(Probe1Total + Probe1Acc[i]);
   }
   for (size_t i = 0; i < 59; ++i) {
-    Put16(IntervalRecord, kProbe2Sums + 2 * i, Probe2Acc[i]);
+    IntervalRecord.SetProbe2Sum(i, Probe2Acc[i]);
     Probe2Total = static_cast<uint16_t>(Probe2Total + Probe2Acc[i]);
   }
-  Put16(IntervalRecord, kFlashCount, static_cast<uint16_t>(static_cast<uint32_t>(IntervalFrames) * 4));
+  IntervalRecord.SetFlashCount(static_cast<uint16_t>(static_cast<uint32_t>(IntervalFrames) * 4));
   NormFactor = static_cast<double>(NormFrameCount) / IntervalFrames;
   for (size_t k = 0; k < 4; ++k) NormAuxSums[k] = static_cast<uint16_t>(RoundEven(AuxSums[k] * NormFactor));
 }
@@ -90,8 +59,8 @@ void ClearAccumulators() {
 }
 
 void ResetIntervalCounters() {
-  Put16(IntervalRecord, kChecksumErrors, 0);
-  Put16(IntervalRecord, kReserved250, 0);
+  IntervalRecord.SetChecksumErrors(0);
+  IntervalRecord.ClearReserved250();
   std::fill(std::begin(AuxSums), std::end(AuxSums), uint16_t{0});
 }
 
@@ -111,10 +80,10 @@ void ProcessFrame(const void* DataBlock, int32_t depth) {
   // interrupted interval counted must not leak into the new one.
   if (FirstFrame) ResetIntervalCounters();
 
-  uint16_t errors = Get16(IntervalRecord, kChecksumErrors);
+  uint16_t errors = IntervalRecord.ChecksumErrors();
   for (const auto& packet : Packets)
     if (!PacketChecksumOk(packet)) ++errors;
-  Put16(IntervalRecord, kChecksumErrors, errors);
+  IntervalRecord.SetChecksumErrors(errors);
 
   // Compared in 64 bits so that a start near the lowest depth cannot wrap.
   if (FirstFrame || int64_t{depth} <= int64_t{IntervalStart} - 10) {
@@ -148,36 +117,36 @@ void StartRecording() {
   if (!RunHeaderDialog()) return;
   LabFileOpen = LabFile.Create(LabFileName);
   if (!LabFileOpen) return;
-  Put32(LabHeader, kDepthEnd, IntervalStart);
+  LabHeader.SetDepthEnd(IntervalStart);
   // Filled again at the stop; until then they describe an empty file.
-  Put32(LabHeader, kDepthStart, IntervalStart);
-  Put32(LabHeader, kRecordCount, 0);
-  Put32(LabHeader, kDepthStep, 10);
+  LabHeader.SetDepthStart(IntervalStart);
+  LabHeader.SetRecordCount(0);
+  LabHeader.SetDepthStep(10);
   sys::DateTime t = sys::Now();
-  const int parts[6] = {t.Hour, t.Minute, t.Second, t.Day, t.Month, t.Year % 100};
-  for (size_t i = 0; i < 6; ++i) LabHeader[kStartTime + i] = ToBcd(parts[i]);
-  LabFile.Write(LabHeader, sizeof LabHeader);
-  Put16(IntervalRecord, kRecordNumber, 0);
-  Put16(IntervalRecord, kReserved254, 0);
-  Put16(IntervalRecord, kReserved128, 0);
+  LabHeader.SetStartTime({ToBcd(t.Hour), ToBcd(t.Minute), ToBcd(t.Second), ToBcd(t.Day), ToBcd(t.Month),
+                          ToBcd(t.Year % 100)});
+  LabFile.Write(LabHeader.data(), TLabHeader::Size);
+  IntervalRecord.SetRecordNumber(0);
+  IntervalRecord.ClearReserved254();
+  IntervalRecord.ClearReserved128();
   ResetIntervalCounters();
 }
 
 void WriteIntervalRecord() {
   if (!LabFileOpen) return;
   LabFile.SeekToEnd();
-  LabFile.Write(IntervalRecord, sizeof IntervalRecord);
-  Put16(IntervalRecord, kRecordNumber, static_cast<uint16_t>(Get16(IntervalRecord, kRecordNumber) + 1));
+  LabFile.Write(IntervalRecord.data(), TIntervalRecord::Size);
+  IntervalRecord.SetRecordNumber(static_cast<uint16_t>(IntervalRecord.RecordNumber() + 1));
 }
 
 void StopRecording() {
   if (!LabFileOpen) return;
   LabFileOpen = false;
-  Put32(LabHeader, kDepthStart, Get32(LabHeader, kDepthEnd));
-  Put32(LabHeader, kDepthEnd, IntervalStart);
-  Put32(LabHeader, kRecordCount, Get16(IntervalRecord, kRecordNumber));
+  LabHeader.SetDepthStart(LabHeader.DepthEnd());
+  LabHeader.SetDepthEnd(IntervalStart);
+  LabHeader.SetRecordCount(IntervalRecord.RecordNumber());
   LabFile.SeekToStart();
-  LabFile.Write(LabHeader, sizeof LabHeader);
+  LabFile.Write(LabHeader.data(), TLabHeader::Size);
   LabFile.Close();
 }
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-TSpectr_frm* Spectr_frm = nullptr;
+OwnedWindow<TSpectr_frm> Spectr_frm;
 int32_t ParamMode = 0;
 int32_t CursorChannel = -1;
 bool AutoscaleDone = false;
@@ -15,15 +15,6 @@ TDecayPacket PacketCopy;
 std::array<unsigned char, 128> StateCopy{};
 
 namespace {
-
-// A host that unloads the library without spClose must not keep a window
-// whose code is gone.
-struct FreeWindowAtUnload {
-  ~FreeWindowAtUnload() {
-    delete Spectr_frm;
-    Spectr_frm = nullptr;
-  }
-} freeWindowAtUnload;
 
 void BoldLabel(ui::Label& label, int left, int top, const std::string& caption = {}) {
   label.SetLeft(left);
@@ -51,6 +42,29 @@ std::string HexUpper(uint32_t v) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%04X", static_cast<unsigned>(v));
   return buf;
+}
+
+// The cursor's place on the chart, when there is a cursor and its channel
+// lies within the plot (both edges in).
+bool CursorX(const TSpectr_frm& f, int& x) {
+  if (CursorChannel == -1) return false;
+  x = f.Series1.CalcXPosValue(CursorChannel);
+  const ui::Rect r = f.Chart1.ChartRect();
+  return x >= r.Left && x <= r.Right;
+}
+
+// The readout goes with the cursor and the values under it: written when
+// either changes, never while the chart paints. A fault leaves it as it was.
+void WriteCursorReadout(TSpectr_frm& f) {
+  try {
+    int x = 0;
+    if (!CursorX(f, x)) return;
+    const auto y1 = static_cast<long long>(std::nearbyint(f.Series1.YValue(CursorChannel)));
+    const auto y2 = static_cast<long long>(std::nearbyint(f.Series2.YValue(CursorChannel)));
+    f.Label1.SetCaption("Канал " + std::to_string(CursorChannel) + " Значения (+)" + std::to_string(y1) + ", (-)" +
+                        std::to_string(y2));
+  } catch (...) {
+  }
 }
 
 }  // namespace
@@ -84,10 +98,10 @@ TSpectr_frm::TSpectr_frm()
   Panel1.SetBounds(0, 0, 493, 257);
   Chart1.SetBounds(0, 0, 493, 257);
   Chart1.SetAlign(ui::Align::Client);
-  Chart1.View3D = false;
-  Chart1.Title.Visible = false;
-  Chart1.Legend.Visible = true;
-  Chart1.Legend.Alignment = ui::LegendAlign::Bottom;
+  Chart1.SetView3D(false);
+  Chart1.SetTitleVisible(false);
+  Chart1.SetLegendVisible(true);
+  Chart1.SetLegendAlignment(ui::LegendAlign::Bottom);
   Chart1.BottomAxis().SetMinMax(0, 511);
   Chart1.LeftAxis().SetMinMax(0, 217);
   Line(Series1, "Положительный", ui::clRed);
@@ -143,6 +157,7 @@ void TSpectr_frm::ShowPacket(const TDecayPacket& packet) {
     case 3: Label3.SetCaption("Ошибка приема!"); break;
     default: break;  // unknown status: the last one stays on view
   }
+  WriteCursorReadout(*this);
   Chart1.Repaint();
 }
 
@@ -155,24 +170,20 @@ void TSpectr_frm::Chart1MouseDown(ui::Component&, ui::MouseButton Button, unsign
   const double v = Series1.XScreenToValue(X);
   if (!(v > -1.0 && v < TDecayPacket::Points)) return;
   CursorChannel = static_cast<int32_t>(v);  // toward zero
+  WriteCursorReadout(*this);
   Chart1.Repaint();
 }
 
 void TSpectr_frm::Chart1AfterDraw(ui::Component&) {
-  if (CursorChannel == -1) return;
   try {
-    const int x = Series1.CalcXPosValue(CursorChannel);
+    int x = 0;
+    if (!CursorX(*this, x)) return;
     const ui::Rect r = Chart1.ChartRect();
-    if (x < r.Left || x > r.Right) return;
-    const auto y1 = static_cast<long long>(std::nearbyint(Series1.YValue(CursorChannel)));
-    const auto y2 = static_cast<long long>(std::nearbyint(Series2.YValue(CursorChannel)));
-    Label1.SetCaption("Канал " + std::to_string(CursorChannel) + " Значения (+)" + std::to_string(y1) + ", (-)" +
-                      std::to_string(y2));
     ui::Canvas& canvas = Chart1.Canvas();
     canvas.MoveTo(x, r.Top);
     canvas.LineTo(x, r.Bottom);
   } catch (...) {
-    // A cursor that cannot be drawn leaves the readout as it was.
+    // A cursor that cannot be drawn is left out of this paint.
   }
 }
 

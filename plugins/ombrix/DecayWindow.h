@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "OwnedWindow.h"
 #include "sys/Files.h"
 #include "ui/Button.h"
 #include "ui/Chart.h"
@@ -68,7 +69,7 @@ class TSpectr_frm : public ui::Form {
 };
 
 // Module state, from the library's load to its unload.
-extern TSpectr_frm* Spectr_frm;
+extern OwnedWindow<TSpectr_frm> Spectr_frm;
 extern int32_t ParamMode;
 extern int32_t CursorChannel;
 extern bool AutoscaleDone;

@@ -19,8 +19,7 @@ constexpr int kMaxFileNumber = 9999;
 void OpenWindow(int32_t Param) {
   ParamMode = Param;
   RunHeaderDialog();
-  if (Spectr_frm == nullptr) Spectr_frm = new TSpectr_frm();
-  Spectr_frm->Show();
+  Spectr_frm.Ensure().Show();
   CursorChannel = -1;
   AutoscaleDone = false;
 }
@@ -37,9 +36,8 @@ void CloseWindow() {
   if (Spectr_frm == nullptr) return;
   StopRecording();
   HeaderBytes.clear();
+  const auto freeWindow = Spectr_frm.FreeAtScopeEnd();
   Spectr_frm->Close();
-  delete Spectr_frm;
-  Spectr_frm = nullptr;
 }
 
 void StartRecording() {

@@ -7,7 +7,7 @@
 #include "sys/Files.h"
 #include "sys/HostFolder.h"
 
-TFormHdr* FormHdr = nullptr;
+OwnedWindow<TFormHdr> FormHdr;
 std::vector<unsigned char> HeaderBytes;
 
 namespace {
@@ -79,14 +79,7 @@ void TFormHdr::BitBtn1Click(ui::Component&) {
 }
 
 void RunHeaderDialog() {
-  FormHdr = new TFormHdr();
-  try {
-    FormHdr->ShowModal();
-  } catch (...) {
-    delete FormHdr;
-    FormHdr = nullptr;
-    throw;
-  }
-  delete FormHdr;
-  FormHdr = nullptr;
+  TFormHdr& dialog = FormHdr.Ensure();
+  const auto freeDialog = FormHdr.FreeAtScopeEnd();
+  dialog.ShowModal();
 }

@@ -3,6 +3,7 @@
 // bytes every new data file begins with.
 #include <vector>
 
+#include "OwnedWindow.h"
 #include "ui/Button.h"
 #include "ui/Form.h"
 #include "ui/Memo.h"
@@ -20,7 +21,7 @@ class TFormHdr : public ui::Form {
   void BitBtn1Click(ui::Component& Sender);
 };
 
-extern TFormHdr* FormHdr;
+extern OwnedWindow<TFormHdr> FormHdr;
 // The header text in code page 1251, its last line feed replaced by 0x1E,
 // then a zero byte; empty until the first OK.
 extern std::vector<unsigned char> HeaderBytes;

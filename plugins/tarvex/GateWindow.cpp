@@ -9,15 +9,6 @@ constexpr int kWindowLeft = 550;
 constexpr int kWindowTop = 258;
 constexpr int kDefaultCommandWord = 8192;
 
-// A host that unloads the library without spClose must not keep a window
-// whose code is gone. Nothing is sent or saved then.
-struct FreeWindowAtUnload {
-  ~FreeWindowAtUnload() {
-    delete FormPim;
-    FormPim = nullptr;
-  }
-} freeWindowAtUnload;
-
 // The emission mode never survives an opening: it is cleared here and
 // written back so.
 void LoadCommandWord() {
@@ -32,7 +23,7 @@ void LoadCommandWord() {
 }  // namespace
 
 void OpenGateWindow() {
-  if (FormPim == nullptr) FormPim = new TFormPim();
+  FormPim.Ensure();
   FormPim->SetLeft(kWindowLeft);
   FormPim->SetTop(kWindowTop);
   BuildCharts(2);
@@ -53,13 +44,6 @@ void CloseGateWindow() {
   FreeCharts();
   // Close runs FormClose: emission off, recording ended, F20 saved. The
   // window is freed whatever happens there.
-  try {
-    FormPim->Close();
-  } catch (...) {
-    delete FormPim;
-    FormPim = nullptr;
-    throw;
-  }
-  delete FormPim;
-  FormPim = nullptr;
+  const auto freeWindow = FormPim.FreeAtScopeEnd();
+  FormPim->Close();
 }

@@ -2,8 +2,9 @@
 
 #include "sys/HostFolder.h"
 #include "text/ini_file.h"
+#include "uFMorvel.h"
 
-TFormPim* FormPim = nullptr;
+OwnedWindow<TFormPim> FormPim;
 int32_t LastBlockSequence = 0;
 uint16_t F20 = 0;
 uint16_t LastSentWord = 0;

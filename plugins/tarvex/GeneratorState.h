@@ -7,12 +7,13 @@
 #include <cstdint>
 #include <string>
 
+#include "OwnedWindow.h"
 #include "sys/Files.h"
 
 class TFormPim;  // the window, uFMorvel.h
 // The window while it exists; created by OpenGateWindow, freed by
 // CloseGateWindow.
-extern TFormPim* FormPim;
+extern OwnedWindow<TFormPim> FormPim;
 
 // The sequence word (word 127) of the last block seen with spDataCycle.
 extern int32_t LastBlockSequence;

@@ -12,19 +12,10 @@ const char* const kSaveFileKey = "Файл сохранения";
 // Runs the header dialog and frees it; how it was closed is not looked at.
 // Returns the data file name it holds at the end.
 std::string AskSaveFileName() {
-  if (FormHdr == nullptr) FormHdr = new TFormHdr();
-  std::string name;
-  try {
-    FormHdr->ShowModal();
-    name = FormHdr->ValueListEditor1.Values(kSaveFileKey);
-  } catch (...) {
-    delete FormHdr;
-    FormHdr = nullptr;
-    throw;
-  }
-  delete FormHdr;
-  FormHdr = nullptr;
-  return name;
+  TFormHdr& dialog = FormHdr.Ensure();
+  const auto freeDialog = FormHdr.FreeAtScopeEnd();
+  dialog.ShowModal();
+  return dialog.ValueListEditor1.Values(kSaveFileKey);
 }
 
 }  // namespace

@@ -47,10 +47,35 @@ ui::Chart* SenderChart(ui::Component& Sender) {
   return chart;
 }
 
+// The label shows the channel under the cursor and its value, so it follows
+// every click and every new curve; a cursor beside the points is switched
+// off. Never done while the chart paints.
+void ShowCursorLabel(size_t t) {
+  ui::Label* label = CursorLabels[t];
+  ui::LineSeries* series = GateSeries[t];
+  if (label == nullptr || series == nullptr) return;
+  TChartCursor& cursor = ChartCursors[t];
+  if (cursor.Visible) {
+    // Channels are numbered as the points' X values, 0 to 55.
+    const double channel = RoundEven(series->XScreenToValue(cursor.X));
+    if (channel >= 0 && channel < series->Count()) {
+      const int p = static_cast<int>(channel);
+      label->SetCaption("Канал: " + std::to_string(p) + "\r\n" + "Значение: " +
+                        sys::FormatFloat("0.00", RoundEven(std::exp(series->YValue(p)))));
+      label->SetLeft(cursor.X < kLabelSwitchX ? cursor.X + 5 : cursor.X - 100);
+    } else {
+      cursor.Visible = false;
+    }
+  }
+  label->SetVisible(cursor.Visible);
+}
+
 void PlaceCursor(ui::Component& Sender, int X, int Y) {
   ui::Chart* chart = SenderChart(Sender);
   if (chart == nullptr) return;
-  ChartCursors[static_cast<size_t>(chart->Tag)] = {true, X, Y};
+  const auto t = static_cast<size_t>(chart->Tag);
+  ChartCursors[t] = {true, X, Y};
+  ShowCursorLabel(t);
   chart->Repaint();
 }
 
@@ -145,6 +170,7 @@ void TFormPim::Timer1Timer(ui::Component&) {
       if (series != nullptr) series->SetYValue(i, GateLog(s));
     }
   }
+  for (size_t t = 0; t < kMaxCharts; ++t) ShowCursorLabel(t);
   for (int chart : {0, 1})
     if (GateSeries[static_cast<size_t>(chart)] != nullptr) GateSeries[static_cast<size_t>(chart)]->Repaint();
 }
@@ -221,16 +247,16 @@ void BuildCharts(uint8_t n) {
     chart.SetBounds(0, top, kChartWidth, kChartHeight);
     top += kChartHeight;
     GateCharts[static_cast<size_t>(i)] = &chart;
-    chart.BackWallColor = ui::clWhite;
-    chart.BackWallTransparent = true;
-    chart.MarginLeft = chart.MarginTop = chart.MarginRight = chart.MarginBottom = 2;
-    chart.Title.Visible = true;
-    chart.Title.AdjustFrame = false;
-    chart.Title.Text = kChartTitles[i];
-    chart.Legend.Visible = false;
-    chart.View3D = false;
-    chart.AllowZoom = false;
-    chart.TabOrder = i + 1;
+    chart.SetBackWallColor(ui::clWhite);
+    chart.SetBackWallTransparent(true);
+    chart.SetMargins({2, 2, 2, 2});
+    chart.SetTitleVisible(true);
+    chart.SetTitleAdjustFrame(false);
+    chart.SetTitleText(kChartTitles[i]);
+    chart.SetLegendVisible(false);
+    chart.SetView3D(false);
+    chart.SetAllowZoom(false);
+    chart.SetTabOrder(i + 1);
     chart.Tag = i;
     chart.OnClickBackground = ChartClick;
     chart.OnClickSeries = ChartSeriesClick;
@@ -247,6 +273,7 @@ void BuildCharts(uint8_t n) {
     label.SetTransparent(false);
     label.SetTop(30);
     CursorLabels[static_cast<size_t>(i)] = &label;
+    ShowCursorLabel(static_cast<size_t>(i));
     ++ChartCount;
   }
 }
@@ -278,29 +305,11 @@ void ChartSeriesClick(ui::Component& Sender, ui::LineSeries&, int, ui::MouseButt
 void ChartBeforeDrawSeries(ui::Component& Sender) {
   ui::Chart* chart = SenderChart(Sender);
   if (chart == nullptr) return;
-  const auto t = static_cast<size_t>(chart->Tag);
-  TChartCursor& cursor = ChartCursors[t];
-  ui::Label* label = CursorLabels[t];
-  ui::LineSeries* series = GateSeries[t];
-  if (label == nullptr || series == nullptr) return;
-  label->SetVisible(cursor.Visible);
+  const TChartCursor& cursor = ChartCursors[static_cast<size_t>(chart->Tag)];
   if (!cursor.Visible) return;
-  const int x = cursor.X;
   const ui::Rect plot = chart->ChartRect();
   ui::Canvas& canvas = chart->Canvas();
   canvas.Pen.Color = ui::clBlue;
-  canvas.MoveTo(x, plot.Top);
-  canvas.LineTo(x, plot.Bottom);
-  // The channel is the point under the line: channels are numbered as the
-  // points' X values, 0 to 55.
-  const double channel = RoundEven(series->XScreenToValue(x));
-  if (!(channel >= 0 && channel < series->Count())) {
-    label->SetVisible(false);
-    cursor.Visible = false;
-    return;
-  }
-  const int p = static_cast<int>(channel);
-  label->SetCaption("Канал: " + std::to_string(p) + "\r\n" + "Значение: " +
-                    sys::FormatFloat("0.00", RoundEven(std::exp(series->YValue(p)))));
-  label->SetLeft(x < kLabelSwitchX ? x + 5 : x - 100);
+  canvas.MoveTo(cursor.X, plot.Top);
+  canvas.LineTo(cursor.X, plot.Bottom);
 }

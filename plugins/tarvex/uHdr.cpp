@@ -6,7 +6,7 @@
 #include "sys/HostFolder.h"
 #include "ui/Dialogs.h"
 
-TFormHdr* FormHdr = nullptr;
+OwnedWindow<TFormHdr> FormHdr;
 std::vector<unsigned char> HeaderBytes;
 bool SaveNameStale = false;
 

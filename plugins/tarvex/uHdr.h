@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "OwnedWindow.h"
 #include "ui/Button.h"
 #include "ui/Form.h"
 #include "ui/Memo.h"
@@ -23,7 +24,7 @@ class TFormHdr : public ui::Form {
   void BitBtn1Click(ui::Component& Sender);
 };
 
-extern TFormHdr* FormHdr;
+extern OwnedWindow<TFormHdr> FormHdr;
 // The list's text in code page 1251, every line ended by CR LF; empty until
 // the first OK, rebuilt at each OK whose data folder exists.
 extern std::vector<unsigned char> HeaderBytes;

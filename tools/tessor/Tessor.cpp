@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console.h"
+#include "program.h"
 #include "registry/registry.h"
 #include "self_path.h"
 #include "text/case_fold.h"
@@ -16,10 +17,7 @@ namespace {
 constexpr char kLocalesKey[] = "\\Software\\Borland\\Locales";
 constexpr std::size_t kMenuLines = 10;
 
-void Line(const std::string& text) {
-  std::fputs(text.c_str(), stdout);
-  std::fputs("\n", stdout);
-}
+void Line(const std::string& text) { tessor::WriteLine(text); }
 
 void Pause() { tessor::Pause(stdin, stdout); }
 
@@ -40,12 +38,13 @@ std::string Trim(const std::string& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::vector<std::string> args = tessor::Arguments(argc, argv);
   const std::string program = tessor::ProgramPath(argc > 0 ? argv[0] : nullptr);
   const std::string iniPath = tessor::IniPathFor(program);
   const std::string iniName = tessor::FileNameOf(iniPath);
   const std::string folder = tessor::FolderOf(program);
-  const plat::IniFile ini(iniPath);
-  std::string language = argc > 1 ? argv[1] : "";
+  const plat::IniFile ini(tessor::FilePath(iniPath));
+  std::string language = args.size() > 1 ? args[1] : "";
 
   std::vector<std::string> names = ini.ReadSections();
   if (names.empty()) {

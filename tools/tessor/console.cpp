@@ -1,6 +1,6 @@
 #include "console.h"
 
-#include <string>
+#include <limits>
 
 namespace tessor {
 
@@ -8,23 +8,37 @@ namespace {
 
 bool IsBlank(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
-// Longer words are no number we could accept; reading goes on to the end
-// of the word without keeping it.
-constexpr std::size_t kMaxWord = 32;
-
-std::optional<long long> ParseInteger(const std::string& word) {
-  std::size_t i = 0;
-  bool negative = false;
-  if (i < word.size() && (word[i] == '+' || word[i] == '-')) negative = word[i++] == '-';
-  // Eighteen digits cannot overflow, and no menu is that long.
-  if (i == word.size() || word.size() - i > 18) return std::nullopt;
-  long long n = 0;
-  for (; i < word.size(); ++i) {
-    if (word[i] < '0' || word[i] > '9') return std::nullopt;
-    n = n * 10 + (word[i] - '0');
+// One word taken as an integer as its characters come, so that a word of
+// any length is read without being kept: any number of leading zeros is
+// fine, a value beyond the integer's range is no number.
+class IntegerWord {
+ public:
+  void Add(int c) {
+    if (first_ && (c == '+' || c == '-')) {
+      negative_ = c == '-';
+    } else if (c >= '0' && c <= '9') {
+      constexpr long long kMax = std::numeric_limits<long long>::max();
+      const int digit = c - '0';
+      if (value_ > (kMax - digit) / 10) valid_ = false;
+      else value_ = value_ * 10 + digit;
+      digits_ = true;
+    } else {
+      valid_ = false;
+    }
+    first_ = false;
   }
-  return negative ? -n : n;
-}
+  std::optional<long long> Value() const {
+    if (!valid_ || !digits_) return std::nullopt;
+    return negative_ ? -value_ : value_;
+  }
+
+ private:
+  long long value_ = 0;
+  bool negative_ = false;
+  bool first_ = true;
+  bool digits_ = false;
+  bool valid_ = true;
+};
 
 }  // namespace
 
@@ -41,18 +55,10 @@ std::optional<long long> ReadAnswer(std::FILE* in) {
   int c;
   do c = std::fgetc(in);
   while (IsBlank(c) || c == '\n');
-  std::string word;
-  bool tooLong = false;
-  for (; c != EOF && !IsBlank(c) && c != '\n'; c = std::fgetc(in)) {
-    if (word.size() < kMaxWord) {
-      word += static_cast<char>(c);
-    } else {
-      tooLong = true;
-    }
-  }
+  IntegerWord word;
+  for (; c != EOF && !IsBlank(c) && c != '\n'; c = std::fgetc(in)) word.Add(c);
   while (c != EOF && c != '\n') c = std::fgetc(in);
-  if (tooLong) return std::nullopt;
-  return ParseInteger(word);
+  return word.Value();
 }
 
 }  // namespace tessor

@@ -12,7 +12,8 @@ void Pause(std::FILE* in, std::FILE* out);
 
 // One integer: blanks and line ends before it are skipped, it ends at the
 // next blank or line end, and the rest of its line is dropped. nullopt
-// when that word is no integer (also at the end of the input).
+// when that word is no integer (also at the end of the input) or one
+// beyond the range of long long; leading zeros do not count against it.
 std::optional<long long> ReadAnswer(std::FILE* in);
 
 }  // namespace tessor

@@ -5,10 +5,6 @@
 
 namespace tessor {
 
-// Full path of the running program (on Linux /proc/self/exe; `argv0` only
-// when that cannot be read).
-std::string ProgramPath(const char* argv0);
-
 // The path with its extension replaced by ".ini" (appended when it has none).
 std::string IniPathFor(const std::string& program);
 

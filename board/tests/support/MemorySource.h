@@ -1,4 +1,5 @@
-// Frame bytes from memory, handed out in pieces of at most `chunk` bytes.
+// Frame bytes from memory, all arrived, handed out in pieces of at most
+// `chunk` bytes.
 #pragma once
 #include <algorithm>
 #include <cstring>
@@ -18,6 +19,8 @@ class MemorySource final : public Qz::ByteSource {
     pos_ += k;
     return static_cast<long>(k);  // 0 once everything was handed out: the peer closed
   }
+  // Every byte counts as arrived.
+  long receive_ready(void* buf, size_t len) override { return receive(buf, len); }
   size_t consumed() const { return pos_; }
 
  private:

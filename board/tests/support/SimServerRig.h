@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -18,18 +19,47 @@
 
 namespace qztest {
 
+// Hands out another mapper's blocks, except the pages it is told to fail:
+// what a start-up that ends in "open_io FAIL" sees.
+class FailingMapper final : public Qz::BlockMapper {
+ public:
+  FailingMapper(Qz::BlockMapper& blocks, std::vector<uint32_t> failing)
+      : blocks_(blocks), failing_(std::move(failing)) {}
+  int map(uint32_t phys, uint32_t* offset, Qz::RegisterBlock** block) override {
+    if (std::find(failing_.begin(), failing_.end(), phys) != failing_.end()) return -1;
+    return blocks_.map(phys, offset, block);
+  }
+
+ private:
+  Qz::BlockMapper& blocks_;
+  std::vector<uint32_t> failing_;
+};
+
+// Start-ups that fail: every block, then each block alone (Init stops at the
+// first failure, so the blocks mapped after it stay unmapped too).
+struct FailedStart {
+  const char* name;
+  std::vector<uint32_t> failing;
+};
+inline std::vector<FailedStart> failed_starts() {
+  namespace p = Qz::phys;
+  return {{"all", {p::acq, p::depth, p::mc, p::osc}}, {"acq", {p::acq}}, {"depth", {p::depth}},
+          {"mc", {p::mc}}, {"osc", {p::osc}}};
+}
+
 // ProcMessage on the command thread's side of a socket pair, with the
-// simulated board behind Init.
+// simulated board behind Init (its `failing` pages not mapped).
 class SimServerRig {
  public:
-  explicit SimServerRig(int relay_board = 1) : board_(options(relay_board), &clock_) {
+  explicit SimServerRig(int relay_board = 1, std::vector<uint32_t> failing = {})
+      : board_(options(relay_board), &clock_), mapper_(board_, std::move(failing)) {
     Qz::reset_init_state();
     Qz::reset_data_b_state();
     Qz::reset_depth_state();
     Qz::vg_mode = 0;
     Qz::rele_step_pause = [] {};
     Qz::depth_file_path = dir_.file("depth");
-    Qz::UseBlockMapper(&board_);
+    Qz::UseBlockMapper(&mapper_);
     Qz::Init();
     int fds[2];
     socketpair(AF_UNIX, SOCK_STREAM, 0, fds);
@@ -84,6 +114,7 @@ class SimServerRig {
   TempDir dir_;
   Qz::sim::ManualClock clock_;
   Qz::sim::SimBoard board_;
+  FailingMapper mapper_;
   int peer_ = -1;
 };
 

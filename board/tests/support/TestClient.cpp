@@ -2,6 +2,7 @@
 
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -67,6 +68,17 @@ bool TestClient::quiet(int ms) {
   if (in_->Buffered() > 0) return false;
   pollfd p{fd_, POLLIN, 0};
   return ::poll(&p, 1, ms) == 0;
+}
+
+bool TestClient::wait_delivered(int timeout_ms) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    int unacked = 0;  // bytes not yet acknowledged by the peer
+    if (::ioctl(fd_, TIOCOUTQ, &unacked) != 0) return false;
+    if (unacked == 0) return true;
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
 }
 
 }  // namespace qztest

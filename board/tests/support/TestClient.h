@@ -24,6 +24,9 @@ class TestClient {
   std::string ask(const std::string& text, int timeout_ms = 3000);
   // True when nothing arrives within ms.
   bool quiet(int ms = 200);
+  // Waits until the server's side has received every byte sent (they are
+  // acknowledged), whether or not the server has read them yet.
+  bool wait_delivered(int timeout_ms = 5000);
   void close();
   int fd() const { return fd_; }
 

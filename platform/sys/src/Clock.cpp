@@ -1,8 +1,8 @@
 #include "sys/Clock.h"
 
 #include <cstdio>
-#include <ctime>
 
+#include "Local.h"
 #include "sys/FormatSettings.h"
 
 namespace sys {
@@ -24,10 +24,7 @@ std::string Two(int v) {
 
 DateTime Now() {
   if (ClockOverride()) return ClockOverride()();
-  std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+  return local::Now();
 }
 
 void SetClock(std::function<DateTime()> clock) { ClockOverride() = std::move(clock); }

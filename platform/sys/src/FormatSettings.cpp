@@ -1,9 +1,11 @@
 #include "sys/FormatSettings.h"
 
+#include "Local.h"
+
 namespace sys {
 
 FormatSettings& Formats() {
-  static FormatSettings settings;
+  static FormatSettings settings = local::UserFormats();
   return settings;
 }
 

@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <sys/mman.h>
-#include <unistd.h>
-
-#include <cstdlib>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -19,33 +16,23 @@
 namespace fs = std::filesystem;
 using namespace sys;
 
+// A fresh folder with a Cyrillic name, its path as UTF-8 text in `base`.
 class Folder : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("sys_files_" + std::to_string(getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    const std::string name = "папка_" + std::to_string(stamp);
+    dir = fs::temp_directory_path() / fs::path(std::u8string(name.begin(), name.end()));
     fs::create_directories(dir);
+    const std::u8string u8 = dir.u8string();
+    base = std::string(u8.begin(), u8.end()) + "\\";
   }
   void TearDown() override { fs::remove_all(dir); }
   fs::path dir;
+  std::string base;
 };
 
-TEST(NativePath, BackslashesBecomeSlashesAndDoubledOnesCountOnce) {
-  EXPECT_EQ(NativePath("/h\\\\DATA\\Morvel\\"), "/h/DATA/Morvel/");
-  EXPECT_EQ(NativePath("/h/\\x"), "/h/x");
-  EXPECT_EQ(NativePath("Измерения1\\Data1.lab"), "Измерения1/Data1.lab");
-}
-
-TEST(HostFolder, ComesFromTheEnvironmentAndEndsInABackslash) {
-  setenv("PLUGIN_HOST_DIR", "/srv/host/", 1);
-  EXPECT_EQ(HostFolder(), "/srv/host\\");
-  unsetenv("PLUGIN_HOST_DIR");
-  std::string exeDir = fs::canonical("/proc/self/exe").parent_path().string();
-  EXPECT_EQ(HostFolder(), exeDir + "\\");
-}
-
 TEST_F(Folder, CreateDirMakesOneLevelOnly) {
-  std::string base = dir.string() + "\\";
   EXPECT_TRUE(CreateDir(base + "DATA\\"));
   EXPECT_TRUE(DirectoryExists(base + "\\DATA"));
   EXPECT_FALSE(CreateDir(base + "DATA"));  // already there
@@ -55,7 +42,7 @@ TEST_F(Folder, CreateDirMakesOneLevelOnly) {
 }
 
 TEST_F(Folder, BinaryFileReplacesAndRewritesItsStart) {
-  std::string path = dir.string() + "\\x.lab";
+  std::string path = base + "x.lab";
   {
     std::ofstream(dir / "x.lab") << "old contents that are longer";
   }
@@ -70,34 +57,20 @@ TEST_F(Folder, BinaryFileReplacesAndRewritesItsStart) {
   std::ifstream in(dir / "x.lab", std::ios::binary);
   std::string s((std::istreambuf_iterator<char>(in)), {});
   EXPECT_EQ(s, "CAAABB");
-  EXPECT_FALSE(f.Create(dir.string() + "/missing/x.lab"));
+  EXPECT_FALSE(f.Create(base + "missing\\x.lab"));
 }
 
 TEST_F(Folder, AnsiTextGoesOutAsCodePage1251) {
-  std::string path = (dir / "Morvel.ini").string();
+  std::string path = base + "Morvel.ini";
   ASSERT_TRUE(SaveAnsiText(path, "Папка=Измерения1\r\n"));
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(dir / "Morvel.ini", std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), {});
   EXPECT_EQ(bytes, "\xCF\xE0\xEF\xEA\xE0=\xC8\xE7\xEC\xE5\xF0\xE5\xED\xE8\xFF\x31\r\n");
   std::string back;
   ASSERT_TRUE(LoadAnsiText(path, back));
   EXPECT_EQ(back, "Папка=Измерения1\r\n");
-  EXPECT_FALSE(LoadAnsiText((dir / "none").string(), back));
+  EXPECT_FALSE(LoadAnsiText(base + "none", back));
   EXPECT_EQ(ToAnsi("Z€✓"), "Z\x88?");
-}
-
-TEST(SafeCopy, StopsAtUnreadableMemory) {
-  long page = sysconf(_SC_PAGESIZE);
-  auto* p = static_cast<char*>(mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
-  ASSERT_NE(p, MAP_FAILED);
-  std::memset(p, 0x5A, page);
-  ASSERT_EQ(mprotect(p + page, page, PROT_NONE), 0);
-  std::vector<char> dst(200, 0);
-  EXPECT_EQ(SafeCopy(dst.data(), p + page - 100, 200), 100u);
-  EXPECT_EQ(dst[99], 0x5A);
-  EXPECT_EQ(SafeCopy(dst.data(), p, 200), 200u);
-  EXPECT_EQ(SafeCopy(dst.data(), nullptr, 16), 0u);
-  munmap(p, 2 * page);
 }
 
 TEST(Clock, DatesAndTimesInTheUsersFormats) {

@@ -118,6 +118,25 @@ TEST_F(IniFileTest, MissingOrUnreadableFileReadsAsEmpty) {
   EXPECT_FALSE(plat::IniFile(dir_).WriteString("work", "F20", "1"));
 }
 
+// Protected by its mode, the file is refused whoever runs the writer, root
+// included: it keeps its bytes and its mode, and the write reports failure.
+TEST_F(IniFileTest, ReadOnlyFileIsNotReplaced) {
+  const std::string before = "[work]\r\nF20=12456\r\n";
+  Put(before);
+  const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  fs::permissions(path_, readOnly);
+  plat::IniFile ini(path_);
+  EXPECT_FALSE(ini.WriteInteger("work", "F20", 8192));
+  EXPECT_FALSE(ini.WriteString("other", "key", "value"));
+  EXPECT_EQ(Get(), before);
+  EXPECT_EQ(fs::status(path_).permissions(), readOnly);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1) << "no temporary file left";
+  // Writable again, it is written as usual.
+  fs::permissions(path_, fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_TRUE(ini.WriteInteger("work", "F20", 8192));
+  EXPECT_EQ(Get(), "[work]\r\nF20=8192\r\n");
+}
+
 TEST_F(IniFileTest, IntegersInDecimalAndHex) {
   struct Case {
     const char* text;

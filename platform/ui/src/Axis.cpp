@@ -34,12 +34,15 @@ double Axis::AutoMax() const {
 double Axis::Minimum() const { return autoMin_ ? AutoMin() : min_; }
 double Axis::Maximum() const { return autoMax_ ? AutoMax() : max_; }
 
+void Axis::Repaint() { chart_.Invalidate(); }
+
 void Axis::SetAutomatic(bool on) {
   if (!on) {
     min_ = Minimum();
     max_ = Maximum();
   }
   autoMin_ = autoMax_ = on;
+  Repaint();
 }
 
 bool Axis::SetMinimum(double v) {
@@ -48,6 +51,7 @@ bool Axis::SetMinimum(double v) {
   autoMax_ = false;
   min_ = v;
   autoMin_ = false;
+  Repaint();
   return true;
 }
 
@@ -57,6 +61,7 @@ bool Axis::SetMaximum(double v) {
   autoMin_ = false;
   max_ = v;
   autoMax_ = false;
+  Repaint();
   return true;
 }
 
@@ -65,7 +70,23 @@ bool Axis::SetMinMax(double min, double max) {
   min_ = min;
   max_ = max;
   autoMin_ = autoMax_ = false;
+  Repaint();
   return true;
+}
+
+void Axis::SetVisible(bool v) {
+  visible_ = v;
+  Repaint();
+}
+
+void Axis::SetLabelsFormat(const std::string& f) {
+  format_ = f;
+  Repaint();
+}
+
+void Axis::SetLabelsSize(int px) {
+  labelsSize_ = px;
+  Repaint();
 }
 
 int Axis::CalcPosValue(double v) const {
@@ -109,12 +130,6 @@ std::string Axis::LabelText(double v) {
   std::string text = sys::FormatFloat(format_.empty() ? "0.###" : format_, v);
   if (chart_.OnGetAxisLabel) chart_.OnGetAxisLabel(*this, nullptr, -1, text);
   return text;
-}
-
-void Axis::Draw() {
-  drawn_.clear();
-  if (!visible_) return;
-  for (double v : LabelValues()) drawn_.push_back({v, LabelText(v)});
 }
 
 }  // namespace ui

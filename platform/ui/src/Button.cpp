@@ -9,11 +9,7 @@ Button::Button(Component* owner, std::string name, std::string caption) : Contro
   SetBounds(0, 0, 75, 25);
 }
 
-void Button::SetGlyph(const std::string& g) {
-  if (g == glyph_) return;
-  glyph_ = g;
-  Changed();
-}
+void Button::SetGlyph(const std::string& g) { Update(glyph_, g); }
 
 bool Button::Click() {
   if (!Showing() || !EnabledInTree()) return false;
@@ -27,17 +23,9 @@ SpeedButton::SpeedButton(Component* owner, std::string name) : Control(owner, st
   SetBounds(0, 0, 23, 22);
 }
 
-void SpeedButton::SetGlyph(const std::string& g) {
-  if (g == glyph_) return;
-  glyph_ = g;
-  Changed();
-}
+void SpeedButton::SetGlyph(const std::string& g) { Update(glyph_, g); }
 
-void SpeedButton::SetNumGlyphs(int n) {
-  if (n == numGlyphs_) return;
-  numGlyphs_ = n;
-  Changed();
-}
+void SpeedButton::SetNumGlyphs(int n) { Update(numGlyphs_, n); }
 
 bool SpeedButton::Click() {
   if (!Showing() || !EnabledInTree()) return false;

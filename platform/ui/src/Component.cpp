@@ -2,9 +2,14 @@
 
 #include <algorithm>
 
+#include "ui/Backend.h"
+
 namespace ui {
 
-Component::~Component() { DestroyComponents(); }
+Component::~Component() {
+  DestroyComponents();
+  if (attached_) CurrentBackend().Detached(*this);
+}
 
 void Component::DestroyComponents() {
   // Last made, first freed, as the owner frees its components.
@@ -13,6 +18,16 @@ void Component::DestroyComponents() {
     components_.pop_back();
     last.reset();
   }
+}
+
+void Component::Attach() {
+  if (attached_) return;
+  attached_ = true;
+  CurrentBackend().Attached(*this);
+}
+
+void Component::Changed() {
+  if (attached_) CurrentBackend().Changed(*this);
 }
 
 bool Component::Destroy(Component& c) {

@@ -9,13 +9,8 @@ Control::Control(Component* owner, std::string name) : Component(owner, std::mov
   font_.OnChange([this] { Changed(); });
 }
 
-Control::~Control() {
-  DestroyComponents();
-  CurrentBackend().Detached(*this);
-}
-
 void Control::Inserted() {
-  CurrentBackend().Attached(*this);
+  Attach();
   if (Control* p = Parent()) p->Realign();
 }
 
@@ -61,11 +56,7 @@ bool Control::Showing() const {
   return true;
 }
 
-void Control::SetEnabled(bool v) {
-  if (v == enabled_) return;
-  enabled_ = v;
-  Changed();
-}
+void Control::SetEnabled(bool v) { Update(enabled_, v); }
 
 bool Control::EnabledInTree() const {
   for (const Control* c = this; c != nullptr; c = c->Parent())
@@ -73,33 +64,17 @@ bool Control::EnabledInTree() const {
   return true;
 }
 
-void Control::SetCaption(const std::string& c) {
-  if (c == caption_) return;
-  caption_ = c;
-  Changed();
+void Control::SetCaption(const std::string& c) { Update(caption_, c); }
+
+void Control::SetHint(const std::string& h) { Update(hint_, h); }
+
+void Control::SetShowHint(bool v) { Update(showHint_, v); }
+
+void Control::SetColor(TColor c) { Update(color_, c); }
+
+void Control::Invalidate() {
+  if (Attached()) CurrentBackend().Invalidate(*this);
 }
-
-void Control::SetHint(const std::string& h) {
-  if (h == hint_) return;
-  hint_ = h;
-  Changed();
-}
-
-void Control::SetShowHint(bool v) {
-  if (v == showHint_) return;
-  showHint_ = v;
-  Changed();
-}
-
-void Control::SetColor(TColor c) {
-  if (c == color_) return;
-  color_ = c;
-  Changed();
-}
-
-void Control::Repaint() { CurrentBackend().Paint(*this); }
-
-void Control::Changed() { CurrentBackend().Changed(*this); }
 
 void Control::Realign() {
   if (inRealign_) return;

@@ -10,7 +10,7 @@ int MessageDlg(const std::string& text, MsgType type, const std::vector<int>& bu
   return CurrentBackend().Message(r);
 }
 
-int MessageBox(const std::string& text, const std::string& caption, const std::vector<int>& buttons) {
+int ShowMessageBox(const std::string& text, const std::string& caption, const std::vector<int>& buttons) {
   MessageRequest r;
   r.Caption = caption;
   r.Text = text;
@@ -18,6 +18,6 @@ int MessageBox(const std::string& text, const std::string& caption, const std::v
   return CurrentBackend().Message(r);
 }
 
-void ShowMessage(const std::string& text) { MessageBox(text, {}, {mrOk}); }
+void ShowMessage(const std::string& text) { ShowMessageBox(text, {}, {mrOk}); }
 
 }  // namespace ui

@@ -10,34 +10,15 @@ namespace ui {
 
 namespace {
 
+// Never destroyed, as the backend: forms may be freed during process exit.
 std::vector<Form*>& LiveForms() {
-  static std::vector<Form*> forms;
-  return forms;
+  static auto* forms = new std::vector<Form*>;
+  return *forms;
 }
 
 int& TopZOrder() {
   static int z = 0;
   return z;
-}
-
-constexpr int kMenuBarHeight = 20;
-
-int BorderWidth(BorderStyle s) {
-  switch (s) {
-    case BorderStyle::None: return 0;
-    case BorderStyle::Sizeable:
-    case BorderStyle::SizeToolWin: return 4;
-    default: return 3;
-  }
-}
-
-int TitleHeight(BorderStyle s) {
-  switch (s) {
-    case BorderStyle::None: return 0;
-    case BorderStyle::ToolWindow:
-    case BorderStyle::SizeToolWin: return 17;
-    default: return 23;
-  }
 }
 
 }  // namespace
@@ -52,9 +33,11 @@ Form* FindForm(const std::string& name) {
 }  // namespace Screen
 
 Form::Form(std::string name) : Control(nullptr, std::move(name)) {
-  Control::SetVisible(false);
+  Control::SetVisible(false);  // before the backend sees it: nothing to tell
   LiveForms().push_back(this);
-  CurrentBackend().Attached(*this);
+  // No owner's list to wait for: the children made by a derived form's
+  // constructor need their window.
+  Attach();
   SetBounds(0, 0, 320, 240);
 }
 
@@ -63,18 +46,20 @@ Form::~Form() {
   forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
 }
 
-int Form::FrameWidth() const { return 2 * BorderWidth(borderStyle_); }
+Size Form::FrameSize() const { return CurrentBackend().WindowSize({}, {borderStyle_, menu_ != nullptr}); }
 
-int Form::FrameHeight() const {
-  return 2 * BorderWidth(borderStyle_) + TitleHeight(borderStyle_) + (menu_ != nullptr ? kMenuBarHeight : 0);
-}
+int Form::FrameWidth() const { return FrameSize().Width; }
+
+int Form::FrameHeight() const { return FrameSize().Height; }
 
 Rect Form::ClientRect() const {
-  return {0, 0, std::max(0, Width() - FrameWidth()), std::max(0, Height() - FrameHeight())};
+  Size frame = FrameSize();
+  return {0, 0, std::max(0, Width() - frame.Width), std::max(0, Height() - frame.Height)};
 }
 
 void Form::SetClientSize(int width, int height) {
-  SetBounds(Left(), Top(), width + FrameWidth(), height + FrameHeight());
+  Size outer = CurrentBackend().WindowSize({width, height}, {borderStyle_, menu_ != nullptr});
+  SetBounds(Left(), Top(), outer.Width, outer.Height);
 }
 
 void Form::SetBorderStyle(BorderStyle s) {
@@ -86,17 +71,9 @@ void Form::SetBorderStyle(BorderStyle s) {
   Changed();
 }
 
-void Form::SetBorderIcons(unsigned icons) {
-  if (icons == borderIcons_) return;
-  borderIcons_ = icons;
-  Changed();
-}
+void Form::SetBorderIcons(unsigned icons) { Update(borderIcons_, icons); }
 
-void Form::SetFormStyle(FormStyle s) {
-  if (s == formStyle_) return;
-  formStyle_ = s;
-  Changed();
-}
+void Form::SetFormStyle(FormStyle s) { Update(formStyle_, s); }
 
 void Form::SetMenu(MainMenu* m) {
   if (m == menu_) return;

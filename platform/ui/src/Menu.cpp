@@ -1,47 +1,15 @@
 #include "ui/Menu.h"
 
-#include "ui/Backend.h"
-
 namespace ui {
 
 MenuItem::MenuItem(Component* owner, std::string name, std::string caption)
     : Component(owner, std::move(name)), caption_(std::move(caption)) {}
 
-MenuItem::~MenuItem() { CurrentBackend().Detached(*this); }
-
-void MenuItem::Inserted() { CurrentBackend().Attached(*this); }
-
-void MenuItem::Changed() { CurrentBackend().Changed(*this); }
-
-void MenuItem::SetCaption(const std::string& c) {
-  if (c == caption_) return;
-  caption_ = c;
-  Changed();
-}
-
-void MenuItem::SetChecked(bool v) {
-  if (v == checked_) return;
-  checked_ = v;
-  Changed();
-}
-
-void MenuItem::SetEnabled(bool v) {
-  if (v == enabled_) return;
-  enabled_ = v;
-  Changed();
-}
-
-void MenuItem::SetVisible(bool v) {
-  if (v == visible_) return;
-  visible_ = v;
-  Changed();
-}
-
-void MenuItem::SetBitmap(const std::string& b) {
-  if (b == bitmap_) return;
-  bitmap_ = b;
-  Changed();
-}
+void MenuItem::SetCaption(const std::string& c) { Update(caption_, c); }
+void MenuItem::SetChecked(bool v) { Update(checked_, v); }
+void MenuItem::SetEnabled(bool v) { Update(enabled_, v); }
+void MenuItem::SetVisible(bool v) { Update(visible_, v); }
+void MenuItem::SetBitmap(const std::string& b) { Update(bitmap_, b); }
 
 bool MenuItem::Click() {
   for (Component* c = this; c != nullptr; c = c->Owner()) {

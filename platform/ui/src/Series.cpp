@@ -9,7 +9,7 @@ namespace ui {
 
 namespace {
 
-constexpr TColor kPalette[] = {clRed, clGreen, RGB(255, 255, 0), clBlue, clWhite, clFuchsia};
+constexpr TColor kPalette[] = {clRed, clGreen, RgbColor(255, 255, 0), clBlue, clWhite, clFuchsia};
 
 Chart& OwnerChart(Component* owner) { return dynamic_cast<Chart&>(*owner); }
 
@@ -27,21 +27,30 @@ LineSeries::LineSeries(Component* owner, std::string name)
       chart_(OwnerChart(owner)),
       color_(kPalette[chart_.series_.size() % std::size(kPalette)]) {
   chart_.series_.push_back(this);
+  Repaint();
 }
 
 LineSeries::~LineSeries() {
   auto& list = chart_.series_;
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  Repaint();
 }
 
 int LineSeries::AddXY(double x, double y, const std::string& label, TColor color) {
   points_.push_back({x, y, label, color});
+  Repaint();
   return Count() - 1;
+}
+
+void LineSeries::Clear() {
+  points_.clear();
+  Repaint();
 }
 
 bool LineSeries::Delete(int index) {
   if (index < 0 || index >= Count()) return false;
   points_.erase(points_.begin() + index);
+  Repaint();
   return true;
 }
 
@@ -49,11 +58,11 @@ double LineSeries::XValue(int i) const { return i >= 0 && i < Count() ? points_[
 double LineSeries::YValue(int i) const { return i >= 0 && i < Count() ? points_[static_cast<size_t>(i)].Y : 0; }
 
 void LineSeries::SetYValue(int i, double y) {
-  if (i >= 0 && i < Count()) points_[static_cast<size_t>(i)].Y = y;
+  if (i >= 0 && i < Count()) Set(points_[static_cast<size_t>(i)].Y, y);
 }
 
 void LineSeries::SetXValue(int i, double x) {
-  if (i >= 0 && i < Count()) points_[static_cast<size_t>(i)].X = x;
+  if (i >= 0 && i < Count()) Set(points_[static_cast<size_t>(i)].X, x);
 }
 
 double LineSeries::MinXValue() const {
@@ -102,6 +111,6 @@ int LineSeries::Clicked(int x, int y) const {
   return -1;
 }
 
-void LineSeries::Repaint() { chart_.Repaint(); }
+void LineSeries::Repaint() { chart_.Invalidate(); }
 
 }  // namespace ui

@@ -1,23 +1,50 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <stdexcept>
+#include <variant>
+
 #include "sys/FormatSettings.h"
 #include "ui/Chart.h"
 #include "ui/Form.h"
 #include "ui/headless/Driver.h"
 
 using namespace ui;
+using headless::CanvasFill;
+using headless::CanvasLine;
+using headless::CanvasOp;
+using headless::CanvasText;
 
 class ChartTest : public ::testing::Test {
  protected:
   void SetUp() override {
     form.Show();
     chart.SetBounds(0, 0, 455, 217);
-    chart.Legend.Visible = false;
-    chart.Title.Visible = false;
+    chart.SetLegendVisible(false);
+    chart.SetTitleVisible(false);
     series.SetSeriesColor(clBlue);
     for (int i = 0; i < 56; ++i) series.AddXY(i, 0);
     chart.BottomAxis().SetMinMax(0, 55);
     chart.LeftAxis().SetMinMax(0, 10);
+  }
+  const headless::RecordingCanvas& Painted() {
+    headless::ProcessPending();
+    return headless::CanvasOf(chart);
+  }
+  // Where the first op of a kind that matches lies in the paint; -1: none.
+  template <class T, class Pred>
+  int First(Pred pred) {
+    const auto& ops = Painted().Ops();
+    for (size_t i = 0; i < ops.size(); ++i)
+      if (const T* p = std::get_if<T>(&ops[i]); p != nullptr && pred(*p)) return static_cast<int>(i);
+    return -1;
+  }
+  std::vector<CanvasLine> SeriesLines() {
+    std::vector<CanvasLine> v;
+    for (const CanvasLine& l : Painted().Lines())
+      if (l.Color == clBlue && l.Clip) v.push_back(l);
+    return v;
   }
   Form form{"f"};
   Chart& chart = form.Make<Chart>("chart");
@@ -26,13 +53,13 @@ class ChartTest : public ::testing::Test {
 
 TEST_F(ChartTest, PlotRectangleFollowsTheFixedGeometry) {
   EXPECT_EQ(chart.ChartRect(), (Rect{34, 4, 451, 197}));
-  chart.Title.Visible = true;
+  chart.SetTitleVisible(true);
   chart.LeftAxis().SetLabelsSize(50);
-  chart.Legend.Visible = true;
-  chart.Legend.Alignment = LegendAlign::Bottom;
-  chart.MarginLeft = chart.MarginTop = chart.MarginRight = chart.MarginBottom = 2;
+  chart.SetLegendVisible(true);
+  chart.SetLegendAlignment(LegendAlign::Bottom);
+  chart.SetMargins({2, 2, 2, 2});
   EXPECT_EQ(chart.ChartRect(), (Rect{52, 20, 453, 179}));
-  chart.Title.AdjustFrame = false;
+  chart.SetTitleAdjustFrame(false);
   EXPECT_EQ(chart.ChartRect().Top, 2);
 }
 
@@ -82,9 +109,18 @@ TEST_F(ChartTest, LabelsUseTheFormatTheLocaleAndTheEvent) {
     if (&sender == &chart.LeftAxis()) text = "<" + text + ">";
   };
   chart.Repaint();
-  ASSERT_FALSE(a.DrawnLabels().empty());
-  EXPECT_EQ(a.DrawnLabels().front().Text, "<-1>");
-  EXPECT_EQ(chart.BottomAxis().DrawnLabels().front().Text, "0");
+  EXPECT_EQ(asked, nullptr) << "labels are taken when the chart paints";
+  const Rect plot = chart.ChartRect();
+  const CanvasFont font = CanvasFont::Of(chart.Font());
+  const auto texts = Painted().Texts();
+  // Beside their ticks: left labels end left of the axis, bottom labels
+  // hang below it.
+  EXPECT_NE(std::find(texts.begin(), texts.end(),
+                      CanvasText{plot.Left - 6, a.CalcPosValue(-1), "<-1>", HAlign::Right, VAlign::Center, font, {}}),
+            texts.end());
+  EXPECT_NE(std::find(texts.begin(), texts.end(),
+                      CanvasText{plot.Left, plot.Bottom + 6, "0", HAlign::Center, VAlign::Top, font, {}}),
+            texts.end());
   EXPECT_NE(asked, nullptr);
   sys::Formats().DecimalSeparator = '.';
   EXPECT_EQ(chart.BottomAxis().LabelValues(), (std::vector<double>{0, 10, 20, 30, 40, 50}));
@@ -92,26 +128,113 @@ TEST_F(ChartTest, LabelsUseTheFormatTheLocaleAndTheEvent) {
 
 TEST_F(ChartTest, DrawRunsTheEventsAroundTheSeriesLines) {
   std::string order;
+  const Rect plot = chart.ChartRect();
   chart.OnBeforeDrawSeries = [&](Component&) {
     order += "before ";
-    chart.Canvas().Pen.Color = clBlue;
-    Rect r = chart.ChartRect();
-    chart.Canvas().MoveTo(100, r.Top);
-    chart.Canvas().LineTo(100, r.Bottom);
+    EXPECT_EQ(chart.Canvas().Pen, Pen{});
+    EXPECT_FALSE(chart.Canvas().ClipRect());
+    chart.Canvas().Pen.Color = clRed;
+    chart.Canvas().MoveTo(100, plot.Top);
+    chart.Canvas().LineTo(100, plot.Bottom);
   };
   chart.OnAfterDraw = [&](Component&) {
     order += "after";
-    EXPECT_EQ(chart.Canvas().Pen.Color, clBlack);
+    EXPECT_EQ(chart.Canvas().Pen, Pen{});
+    EXPECT_FALSE(chart.Canvas().ClipRect());
   };
   chart.Repaint();
+  EXPECT_EQ(order, "") << "nothing paints before the pump";
+  const auto lines = SeriesLines();
   EXPECT_EQ(order, "before after");
-  const auto& lines = headless::CanvasOf(chart).Lines();
-  ASSERT_EQ(lines.size(), 1u + 55u);
-  EXPECT_EQ(lines[0], (CanvasLine{100, chart.ChartRect().Top, 100, chart.ChartRect().Bottom, clBlue, 1}));
-  EXPECT_EQ(lines[1].X1, series.CalcXPos(0));
+  ASSERT_EQ(lines.size(), 55u);
+  // Clipped to the plot, its right and bottom edges in.
+  EXPECT_EQ(lines[0], (CanvasLine{series.CalcXPos(0), series.CalcYPos(0), series.CalcXPos(1), series.CalcYPos(1), clBlue,
+                                  1, Rect{plot.Left, plot.Top, plot.Right + 1, plot.Bottom + 1}}));
+  const int before = First<CanvasLine>([](const CanvasLine& l) { return l.Color == clRed; });
+  const int firstSeries = First<CanvasLine>([](const CanvasLine& l) { return l.Color == clBlue; });
+  ASSERT_GE(before, 0);
+  EXPECT_LT(before, firstSeries);
+
+  const size_t ops = Painted().Ops().size();
   chart.Repaint();
-  EXPECT_EQ(headless::CanvasOf(chart).Lines().size(), 56u);  // each draw starts afresh
+  EXPECT_EQ(Painted().Ops().size(), ops);  // each paint starts afresh
 }
+
+TEST_F(ChartTest, PaintsAllOfItselfInOrder) {
+  chart.SetTitleVisible(true);
+  chart.SetTitleText("З(30)");
+  chart.SetLegendVisible(true);
+  chart.SetLegendAlignment(LegendAlign::Bottom);
+  series.SetTitle("Положительный");
+  const Rect plot = chart.ChartRect();
+  const Rect whole{0, 0, chart.Width(), chart.Height()};
+
+  const auto& ops = Painted().Ops();
+  ASSERT_FALSE(ops.empty());
+  EXPECT_EQ(ops[0], CanvasOp(CanvasFill{whole, clBtnFace, {}})) << "the chart's own colour first";
+  const int wall = First<CanvasFill>([&](const CanvasFill& f) { return f.Area == plot; });
+  const int axis = First<CanvasLine>([&](const CanvasLine& l) {
+    return l.X1 == plot.Left && l.X2 == plot.Left && l.Y1 == plot.Top && l.Y2 == plot.Bottom;
+  });
+  const int tick = First<CanvasLine>([&](const CanvasLine& l) { return l.X2 == plot.Left && l.X1 == plot.Left - 4; });
+  const int label = First<CanvasText>([](const CanvasText& t) { return t.Text == "0"; });
+  const int title = First<CanvasText>([&](const CanvasText& t) {
+    return t.Text == "З(30)" && t.X == chart.Width() / 2 && t.Y == 4 && t.H == HAlign::Center;
+  });
+  const int legend = First<CanvasText>([](const CanvasText& t) { return t.Text == "Положительный"; });
+  const int sample = First<CanvasLine>([](const CanvasLine& l) { return l.Color == clBlue && !l.Clip; });
+  const int curve = First<CanvasLine>([](const CanvasLine& l) { return l.Color == clBlue && l.Clip; });
+  for (int at : {wall, axis, tick, label, title, legend, sample, curve}) EXPECT_GE(at, 0);
+  EXPECT_LT(0, wall);
+  EXPECT_LT(wall, axis);
+  EXPECT_LT(axis, tick);
+  EXPECT_LT(tick, label);
+  EXPECT_LT(label, title);
+  EXPECT_LT(title, sample);
+  EXPECT_LT(sample, legend);
+  EXPECT_LT(legend, curve);
+  // The legend lies in its room below the bottom labels.
+  const auto& text = std::get<CanvasText>(ops[static_cast<size_t>(legend)]);
+  EXPECT_GT(text.Y, plot.Bottom + 16);
+  EXPECT_LT(text.Y, chart.Height() - 4);
+}
+
+TEST_F(ChartTest, WhatIsSwitchedOffIsNotPainted) {
+  chart.SetBackWallTransparent(true);
+  chart.LeftAxis().SetVisible(false);
+  const Rect plot = chart.ChartRect();
+  EXPECT_EQ(First<CanvasFill>([&](const CanvasFill& f) { return f.Area == plot; }), -1);
+  for (const CanvasText& t : Painted().Texts()) EXPECT_EQ(t.H, HAlign::Center) << "no left-axis label: " << t.Text;
+  EXPECT_EQ(First<CanvasLine>([&](const CanvasLine& l) { return l.X2 == plot.Left && l.Y1 == l.Y2; }), -1);
+}
+
+TEST_F(ChartTest, EverySetterOfThePictureRepaints) {
+  int paints = 0;
+  chart.OnAfterDraw = [&](Component&) { ++paints; };
+  const std::vector<std::pair<const char*, std::function<void()>>> setters = {
+      {"title", [&] { chart.SetTitleText("З(60)"); }},
+      {"title shown", [&] { chart.SetTitleVisible(true); }},
+      {"title frame", [&] { chart.SetTitleAdjustFrame(false); }},
+      {"legend", [&] { chart.SetLegendVisible(true); }},
+      {"legend place", [&] { chart.SetLegendAlignment(LegendAlign::Top); }},
+      {"back wall", [&] { chart.SetBackWallColor(clRed); }},
+      {"clear back wall", [&] { chart.SetBackWallTransparent(true); }},
+      {"margins", [&] { chart.SetMargins({2, 2, 2, 2}); }},
+      {"axis range", [&] { chart.LeftAxis().SetMaximum(20); }},
+      {"axis labels", [&] { chart.LeftAxis().SetLabelsFormat("0.0"); }},
+      {"point", [&] { series.SetYValue(3, 7); }},
+      {"series colour", [&] { series.SetSeriesColor(clGreen); }},
+  };
+  for (const auto& [what, set] : setters) {
+    headless::ProcessPending();
+    paints = 0;
+    set();
+    headless::ProcessPending();
+    EXPECT_EQ(paints, 1) << what;
+  }
+}
+
+TEST_F(ChartTest, TheCanvasExistsOnlyWhileThePaintRuns) { EXPECT_THROW(chart.Canvas(), std::logic_error); }
 
 TEST_F(ChartTest, MouseDownThenSeriesOrBackgroundClick) {
   std::string log;

@@ -9,6 +9,7 @@
 #include "ui/ProgressBar.h"
 #include "ui/StatusBar.h"
 #include "ui/Timer.h"
+#include "ui/headless/Driver.h"
 
 using namespace ui;
 
@@ -78,12 +79,12 @@ TEST(Timer, AdvanceFiresDueTimersInTimeOrder) {
   std::string order;
   slow.OnTimer = [&](Component&) { order += "S"; };
   fast.OnTimer = [&](Component&) { order += "f"; };
-  EXPECT_EQ(Timers::Advance(2999), 2);
+  EXPECT_EQ(headless::AdvanceTimers(2999), 2);
   EXPECT_EQ(order, "ff");
-  EXPECT_EQ(Timers::Advance(1), 2);  // both due at 3000
+  EXPECT_EQ(headless::AdvanceTimers(1), 2);  // both due at 3000
   EXPECT_EQ(order.size(), 4u);
   slow.SetEnabled(false);
-  EXPECT_EQ(Timers::Advance(6000), 6);
+  EXPECT_EQ(headless::AdvanceTimers(6000), 6);
   EXPECT_EQ(order.find('S', 4), std::string::npos);
   EXPECT_EQ(Timers::Find("f", "slow"), &slow);
   EXPECT_FALSE(slow.Fire());
@@ -97,7 +98,7 @@ TEST(Timer, AHandlerMayFreeTheTimersForm) {
     ++ticks;
     delete f;
   };
-  EXPECT_EQ(Timers::Advance(1000), 1);
+  EXPECT_EQ(headless::AdvanceTimers(1000), 1);
   EXPECT_EQ(ticks, 1);
 }
 

@@ -33,6 +33,11 @@ bool PluginLibrary::Unload() {
   return !IsLoaded(path_);
 }
 
+void PluginLibrary::KeepLoaded() {
+  handle_ = nullptr;
+  fn_ = nullptr;
+}
+
 bool PluginLibrary::IsLoaded(const std::string& path) {
   void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
   if (h == nullptr) return false;
@@ -81,14 +86,19 @@ std::string RunPlughost(const std::string& plughost, const std::string& plugin, 
     std::ofstream out(scriptPath, std::ios::binary);
     out << script;
   }
-  std::string cmd = "'" + plughost + "' --host-dir '" + hostDir + "' '" + plugin + "' '" + scriptPath + "' 2>&1";
+  std::string output =
+      RunProgram("'" + plughost + "' --host-dir '" + hostDir + "' '" + plugin + "' '" + scriptPath + "'", status);
+  std::filesystem::remove(scriptPath);
+  return output;
+}
+
+std::string RunProgram(const std::string& command, int* status) {
   std::string output;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (p == nullptr) throw std::runtime_error("cannot run " + plughost);
+  FILE* p = popen((command + " 2>&1").c_str(), "r");
+  if (p == nullptr) throw std::runtime_error("cannot run " + command);
   char buf[4096];
   for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) output.append(buf, n);
   int rc = pclose(p);
   if (status != nullptr) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  std::filesystem::remove(scriptPath);
   return output;
 }

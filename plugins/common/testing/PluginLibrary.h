@@ -21,6 +21,9 @@ class PluginLibrary {
   // Unloads now; false when the library stays mapped (its state would leak
   // into the next load).
   bool Unload();
+  // Leaves the library loaded past this object, as a host that ends
+  // without unloading it does.
+  void KeepLoaded();
 
   static bool IsLoaded(const std::string& path);
 
@@ -63,6 +66,10 @@ class HostFolderOverride {
 };
 
 std::string ReadFile(const std::string& path);
+
+// Runs a shell command; returns what it printed (standard error included)
+// and sets `status` to its exit status (-1 when it did not exit normally).
+std::string RunProgram(const std::string& command, int* status = nullptr);
 
 // Plays `script` with the host stand-in on `plugin`, the host folder being
 // `hostDir`; returns what it printed (standard error included) and sets

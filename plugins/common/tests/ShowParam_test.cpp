@@ -66,6 +66,14 @@ TEST(ModuleBData, BytesReadBackThroughTheWindowsLayout) {
   std::memcpy(&lbound, a + (sizeof(void*) == 8 ? 28 : 20), 4);
   EXPECT_EQ(count, 3u);
   EXPECT_EQ(lbound, 0);
+  // FADF_HAVEVARTYPE (oleaut32 adds FADF_CREATEVECTOR), and VT_UI1 in the
+  // four bytes before the descriptor, where SafeArrayGetVartype reads it.
+  uint16_t features;
+  std::memcpy(&features, a + 2, 2);
+  EXPECT_EQ(features & ~0x2000, 0x0080);
+  uint32_t vartype;
+  std::memcpy(&vartype, a - 4, 4);
+  EXPECT_EQ(vartype, 17u);
 
   std::vector<uint8_t> bytes;
   ASSERT_TRUE(ReadModuleBData(v.get(), bytes));
@@ -79,3 +87,22 @@ TEST(ModuleBData, TheHostRejectsAnythingButABytesArray) {
   v.get()->vt = 0x2003;  // array of int32
   EXPECT_FALSE(ReadModuleBData(v.get(), out));
 }
+
+#if !defined(_WIN32)
+// The stand-in's own reading of the layout; on Windows oleaut32 makes,
+// reads and frees the array (and would not free one changed this way).
+TEST(ModuleBData, TheStoredElementTypeIsCheckedWhenFlagged) {
+  ModuleBDataBytes v({1, 2});
+  QzSafeArray& a = *v.get()->parray;
+  uint16_t vt = 0;
+  ASSERT_TRUE(SafeArrayVartype(a, vt));
+  EXPECT_EQ(vt, kVtUi1);
+  const uint32_t i4 = 3;  // VT_I4
+  std::memcpy(reinterpret_cast<unsigned char*>(&a) - 4, &i4, 4);
+  std::vector<uint8_t> out;
+  EXPECT_FALSE(ReadModuleBData(v.get(), out));
+  a.fFeatures = 0;  // no stored type: nothing to contradict the variant
+  EXPECT_FALSE(SafeArrayVartype(a, vt));
+  EXPECT_TRUE(ReadModuleBData(v.get(), out));
+}
+#endif

@@ -1,5 +1,6 @@
 #include "CurrentValue.h"
 
+#include "PluginHost.h"
 #include "sys/FormatSettings.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +47,7 @@ const ValueCase kValueCases[] = {
 };
 
 TEST(CurrentValue, ComputesFromTheBlock) {
+  ProcessSettings saved;
   for (const auto& c : kValueCases) {
     SCOPED_TRACE(c.what);
     sys::Formats().DecimalSeparator = '.';
@@ -105,6 +107,7 @@ TEST(CurrentValue, TextRoundsAndFormats) {
       {-9999.0f, ',', "-9999"},
       {-9998.99f, ',', "-9998,99"},
   };
+  ProcessSettings saved;
   for (const auto& r : rows) {
     SCOPED_TRACE(r.text);
     sys::Formats().DecimalSeparator = r.sep;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "PluginLibrary.h"
+#include "PluginHost.h"
 #include "sys/FormatSettings.h"
 #include "ui/Color.h"
 #include "ui/Form.h"
@@ -65,6 +65,10 @@ struct Case {
 
 const Words kBlue040{103, 29, 100, 20};  // type 0: D = 3, N = 20, v = 0.4
 
+// Every test in a host of its own: the decimal separator a case sets goes
+// back at the end.
+using Dorra = PluginHostTest;
+
 const std::vector<Case> kCases = {
     {"N = 0 gives -9999 in red", {5, 29, 1, 0}, {{Open, 0}, {Compute}}, ',', "R4C-518M", "-9999", kRed},
     {"N = 0 with type 6", {5, 36, 1, 0}, {{Open, 6}, {Compute}}, ',', "R4C-518-M", "-9999", kRed},
@@ -108,7 +112,7 @@ const std::vector<Case> kCases = {
     {"a call without a control record does nothing", kBlue040, {{Open, 0}, {NoRecord}}, ',', "R4C-518M", "", kRed},
 };
 
-TEST(Dorra, WindowShowsTheValueOfEachCase) {
+TEST_F(Dorra, WindowShowsTheValueOfEachCase) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     sys::Formats().DecimalSeparator = c.sep;
@@ -153,7 +157,7 @@ TEST(Dorra, WindowShowsTheValueOfEachCase) {
   }
 }
 
-TEST(Dorra, WindowAsDesigned) {
+TEST_F(Dorra, WindowAsDesigned) {
   PluginLibrary lib(PLUGIN_PATH);
   lib.Call(spOpen, 2);
   ui::Form* form = ui::Screen::FindForm("FormDorra");
@@ -201,3 +205,21 @@ TEST(Dorra, WindowAsDesigned) {
 }
 
 }  // namespace
+
+// A host may unload the library with the window up: the window goes with
+// it, and a reload starts without one.
+TEST_F(Dorra, UnloadWithTheWindowOpenFreesIt) {
+  {
+    PluginLibrary lib(PLUGIN_PATH);
+    lib.Call(spOpen, 0);
+    ASSERT_EQ(ui::Screen::Forms().size(), 1u);
+    EXPECT_TRUE(lib.Unload());
+  }
+  EXPECT_TRUE(ui::Screen::Forms().empty());
+  PluginLibrary lib(PLUGIN_PATH);
+  lib.Call(spOpen, 1);
+  ASSERT_EQ(ui::Screen::Forms().size(), 1u);
+  EXPECT_EQ(ui::Screen::Forms()[0]->Caption(), "R6C-518");
+  lib.Call(spClose);
+  EXPECT_TRUE(ui::Screen::Forms().empty());
+}

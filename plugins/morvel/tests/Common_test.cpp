@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "Calvor.h"
+#include "CalvorRecorder.h"
 #include "Common.h"
 
 using namespace morvel;
@@ -26,18 +26,16 @@ TEST(SafePower10, CapsAtOneMillionFromFive) {
 
 class ToolCommands : public ::testing::Test {
  protected:
-  void SetUp() override { CalvorReset(); }
   std::vector<uint32_t> Sent() {
     std::vector<uint32_t> codes;
-    for (int i = 0; i < CalvorCallCount(); ++i) {
-      uint32_t a[3];
-      CalvorCallArgs(i, a);
+    for (const auto& a : calvor.calls) {
       EXPECT_EQ(a[1], 0u);
       EXPECT_EQ(a[2], 0u);
       codes.push_back(a[0]);
     }
     return codes;
   }
+  CalvorRecorder calvor;
 };
 
 TEST_F(ToolCommands, NumbersMapToTheirCodesModulo128) {
@@ -47,7 +45,7 @@ TEST_F(ToolCommands, NumbersMapToTheirCodesModulo128) {
   };
   for (Case c : {Case{0, 0x7001}, Case{1, 0x5401}, Case{2, 0x3801}, Case{3, 0x1C01}, Case{4, 0xA801},
                   Case{128, 0x7001}, Case{132, 0xA801}}) {
-    CalvorReset();
+    calvor.calls.clear();
     EXPECT_TRUE(SendToolCommandCode(c.number));
     EXPECT_EQ(Sent(), std::vector<uint32_t>{c.code}) << int(c.number);
   }

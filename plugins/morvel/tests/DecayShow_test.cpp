@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "Calvor.h"
-#include "PluginLibrary.h"
+#include "CalvorRecorder.h"
+#include "PluginHost.h"
 #include "sys/FormatSettings.h"
 #include "ui/Button.h"
 #include "ui/Chart.h"
@@ -47,20 +47,16 @@ struct Frame {
   }
 };
 
-class DecayWindow : public ::testing::Test {
+class DecayWindow : public PluginHostTest {
  protected:
   void SetUp() override {
-    ui::headless::SetDialogDriver(&driver);
     sys::Formats().DecimalSeparator = ',';
-    CalvorReset();
-    HostFolderOverride host(tmp.path());
     lib = std::make_unique<PluginLibrary>(PLUGIN_PATH);
     Open();
   }
   void TearDown() override {
     lib->Call(spClose);
     EXPECT_TRUE(lib->Unload());
-    ui::headless::SetDialogDriver(nullptr);
   }
 
   void Open() {
@@ -98,11 +94,9 @@ class DecayWindow : public ::testing::Test {
     Feed(depth, f);
     started = true;
   }
-  void Tick() { ASSERT_EQ(ui::Timers::Advance(3000), 1); }
+  void Tick() { ASSERT_EQ(ui::headless::AdvanceTimers(3000), 1); }
   double LeftMax(int n) { return Chart(n).LeftAxis().Maximum(); }
 
-  TempDir tmp;
-  ui::headless::FunctionDriver driver;
   std::unique_ptr<PluginLibrary> lib;
   ui::Form* form = nullptr;
   HostBlock block;
@@ -170,9 +164,9 @@ TEST_F(DecayWindow, TheTimerShowsTheLastClosedIntervalNormalisedToSixteenFrames)
     Frame f;
     f.base1 = c.base1;
     CloseIntervalOf(c.frames, f);
-    ASSERT_EQ(ui::Timers::Advance(2999), 0);
+    ASSERT_EQ(ui::headless::AdvanceTimers(2999), 0);
     EXPECT_EQ(Series(1).YValue(5), shown) << "drawn before the tick";
-    ASSERT_EQ(ui::Timers::Advance(1), 1);
+    ASSERT_EQ(ui::headless::AdvanceTimers(1), 1);
     // Sum of n frames times 16 / n: sixteen frames' worth, whatever n is.
     for (int i = 0; i < 60; ++i) EXPECT_NEAR(Series(1).YValue(i), 16.0 * (c.base1 + i), 1e-9) << i;
     shown = Series(1).YValue(5);
@@ -256,8 +250,12 @@ TEST_F(DecayWindow, LogModeLabelsTheLeftAxisWithPowersOfTen) {
     const char* linear;  // the chart's own text
   };
   const Case cases[] = {
-      {0, "1,0", "0"},        {2, "100,0", "2"},       {5, "1000000,0", "5"},
-      {-1, "0.0", "-1"},  // written as it stands, whatever the separator      {0.5, "3,2", "0,5"},     {4.99, "97723,7", "4,99"},
+      {0, "1,0", "0"},
+      {2, "100,0", "2"},
+      {5, "1000000,0", "5"},
+      {-1, "0.0", "-1"},  // written as it stands, whatever the separator
+      {0.5, "3,2", "0,5"},
+      {4.99, "97723,7", "4,99"},
   };
   for (const Case& c : cases) EXPECT_EQ(Chart(1).LeftAxis().LabelText(c.value), c.linear) << c.value;
   Get<ui::CheckBox>("cbChart1Log").Click();
@@ -343,13 +341,12 @@ TEST_F(DecayWindow, CommandButtonsSendTheirCodesThroughCalvor) {
       {"btnCmdCalibration", "Калибровка", 0xA801},
   };
   for (const Case& c : cases) {
-    CalvorReset();
+    CalvorRecorder calvor;
     auto& b = Get<ui::Button>(c.button);
     EXPECT_EQ(b.Caption(), c.caption);
     ASSERT_TRUE(b.Click());
-    ASSERT_EQ(CalvorCallCount(), 1) << c.button;
-    uint32_t args[3];
-    CalvorCallArgs(0, args);
+    ASSERT_EQ(calvor.calls.size(), 1u) << c.button;
+    const auto& args = calvor.calls[0];
     EXPECT_EQ(args[0], c.code) << c.button;
     EXPECT_EQ(args[1], 0u);
     EXPECT_EQ(args[2], 0u);

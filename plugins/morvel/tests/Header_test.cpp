@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "PluginLibrary.h"
+#include "PluginHost.h"
 #include "sys/AnsiText.h"
 #include "ui/Button.h"
 #include "ui/Form.h"
@@ -59,17 +59,14 @@ struct User {
   void Ok() { ASSERT_TRUE(form.Find<ui::Button>("btnOK")->Click()); }
 };
 
-class HeaderDialog : public ::testing::Test {
+class HeaderDialog : public PluginHostTest {
  protected:
   void SetUp() override {
-    ui::headless::SetDialogDriver(&driver);
-    HostFolderOverride host(tmp.path());
     lib = std::make_unique<PluginLibrary>(PLUGIN_PATH);
   }
   void TearDown() override {
     lib->Call(spStopRecording);
     EXPECT_TRUE(lib->Unload());
-    ui::headless::SetDialogDriver(nullptr);
   }
 
   // One recording start and stop, the user doing `play` in the dialog
@@ -86,10 +83,10 @@ class HeaderDialog : public ::testing::Test {
     lib->Call(spStopRecording);
   }
 
-  std::string Settings() const { return tmp.path() + "/Morvel.ini"; }
-  std::string Data() const { return tmp.path() + "/DATA/Morvel/"; }
+  std::string Settings() const { return host.Dir() + "/Morvel.ini"; }
+  std::string Data() const { return host.Dir() + "/DATA/Morvel/"; }
   // How the plug-in names its data folder in messages.
-  std::string DataDirText() const { return tmp.path() + "\\\\DATA\\Morvel\\"; }
+  std::string DataDirText() const { return host.Dir() + "\\\\DATA\\Morvel\\"; }
   std::vector<std::string> LabFiles() const {
     std::vector<std::string> found;
     for (const auto& e : fs::recursive_directory_iterator(Data()))
@@ -112,8 +109,6 @@ class HeaderDialog : public ::testing::Test {
     return {i32(150), i32(154), i32(158), bytes.substr(162, 6)};
   }
 
-  TempDir tmp;
-  ui::headless::FunctionDriver driver;
   std::unique_ptr<PluginLibrary> lib;
 };
 
@@ -214,6 +209,53 @@ TEST_F(HeaderDialog, OkThatCannotChooseANameReportsItAndRecordsNothing) {
       EXPECT_TRUE(LabFiles().empty());
     }
     EXPECT_EQ(ReadFile(Settings()).find(sys::ToAnsi("Папка=" + c.folder)) != std::string::npos, c.saved);
+  }
+}
+
+// A settings file that cannot be made, read or saved is reported; the
+// grid keeps the default lines, and no data file is made, least of all
+// one without a name.
+TEST_F(HeaderDialog, SettingsFailuresAndAnEmptyNameAreReportedAndRecordNothing) {
+  const std::string settingsText = host.Dir() + "\\Morvel.ini";
+  const std::string created = "Невозможно создать файл настроек " + settingsText;
+  const std::string saved = "Невозможно сохранить файл настроек " + settingsText;
+  const std::string noName = "Не задано наименование файла данных";
+  const auto turnIntoFolder = [this] {
+    fs::remove(Settings());
+    fs::create_directory(Settings());
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> before;     // ahead of the recording start
+    std::function<void(User&)> play;  // in the dialog, before OK
+    std::vector<std::string> messages;
+  };
+  const Case cases[] = {
+      {"the settings path is a folder", turnIntoFolder, {}, {created, saved}},
+      {"the settings file becomes a folder while the dialog is up", {}, [&](User&) { turnIntoFolder(); }, {saved}},
+      {"no data file name in the settings file",
+       [this] { WriteBytes(Settings(), AnsiLines({"Папка=P", "Наименование файла данных="})); }, {}, {noName}},
+      {"the data file name emptied in the grid", {}, [](User& u) { u.Edit("Наименование файла данных", ""); },
+       {noName}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(Settings());
+    driver.Messages.clear();
+    if (c.before) c.before();
+    std::vector<std::string> shown;
+    Record([&](User& u) {
+      shown = u.vle.Strings();
+      if (c.play) c.play(u);
+      u.Ok();
+    });
+    std::vector<std::string> messages;
+    for (const auto& m : driver.Messages) messages.push_back(m.Text);
+    EXPECT_EQ(messages, c.messages);
+    if (!c.before) {
+      EXPECT_EQ(shown, kDefaultLines);
+    }
+    EXPECT_TRUE(LabFiles().empty());
   }
 }
 

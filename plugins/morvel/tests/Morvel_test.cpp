@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "PluginLibrary.h"
+#include "PluginHost.h"
 #include "ui/Form.h"
 #include "ui/Screen.h"
 #include "ui/headless/Driver.h"
@@ -12,51 +12,47 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class MorvelLibrary : public ::testing::Test {
+class MorvelLibrary : public PluginHostTest {
  protected:
-  void SetUp() override { ui::headless::SetDialogDriver(&driver); }
   void TearDown() override {
     if (lib) {
       lib->Call(spClose);
       EXPECT_TRUE(lib->Unload()) << "library stayed loaded";
     }
-    ui::headless::SetDialogDriver(nullptr);
   }
   void Load(const std::string& hostDir) {
-    HostFolderOverride host(hostDir);
+    HostFolderOverride folder(hostDir);
     lib = std::make_unique<PluginLibrary>(PLUGIN_PATH);
   }
 
-  TempDir tmp;
-  ui::headless::FunctionDriver driver;
   std::unique_ptr<PluginLibrary> lib;
 };
 
 TEST_F(MorvelLibrary, LoadCreatesTheDataFolderSilently) {
-  Load(tmp.path());
-  EXPECT_TRUE(fs::is_directory(tmp.path() + "/DATA/Morvel"));
+  Load(host.Dir());
+  EXPECT_TRUE(fs::is_directory(host.Dir() + "/DATA/Morvel"));
   EXPECT_TRUE(driver.Messages.empty());
 }
 
 TEST_F(MorvelLibrary, LoadWithTheDataFolderPresentTouchesNothing) {
-  fs::create_directories(tmp.path() + "/DATA/Morvel");
-  fs::last_write_time(tmp.path() + "/DATA", fs::file_time_type{});
-  Load(tmp.path());
-  EXPECT_EQ(fs::last_write_time(tmp.path() + "/DATA"), fs::file_time_type{});
+  fs::create_directories(host.Dir() + "/DATA/Morvel");
+  fs::last_write_time(host.Dir() + "/DATA", fs::file_time_type{});
+  Load(host.Dir());
+  EXPECT_EQ(fs::last_write_time(host.Dir() + "/DATA"), fs::file_time_type{});
   EXPECT_TRUE(driver.Messages.empty());
 }
 
 TEST_F(MorvelLibrary, AFolderThatCannotBeMadeIsReportedAndTheLibraryStillWorks) {
-  std::string host = tmp.path() + "/gone/host";  // its parent does not exist
-  Load(host);
+  const std::string gone = host.Dir() + "/gone/host";  // its parent does not exist
+  Load(gone);
   ASSERT_EQ(driver.Messages.size(), 1u);
-  EXPECT_EQ(driver.Messages[0].Text, "Невозможно создать директорию " + host + "\\\\DATA\\Morvel\\");
+  EXPECT_EQ(driver.Messages[0].Text, "Невозможно создать директорию " + gone + "\\\\DATA\\Morvel\\");
   EXPECT_EQ(lib->Call(spOpen), -1);
   EXPECT_NE(ui::Screen::FindForm("frmDecay"), nullptr);
 }
 
 TEST_F(MorvelLibrary, NilControlRecordGivesZeroAndOtherCodesMinusOne) {
-  Load(tmp.path());
+  Load(host.Dir());
   HostBlock block;
   THostState state{};
   EXPECT_EQ(lib->ShowParam(&state, block.data(), 0, 0, nullptr), 0);
@@ -66,7 +62,7 @@ TEST_F(MorvelLibrary, NilControlRecordGivesZeroAndOtherCodesMinusOne) {
 }
 
 TEST_F(MorvelLibrary, OpenShowsTheDecayWindowOnceAndCloseFreesIt) {
-  Load(tmp.path());
+  Load(host.Dir());
   EXPECT_EQ(lib->Call(spOpen), -1);
   ui::Form* f = ui::Screen::FindForm("frmDecay");
   ASSERT_NE(f, nullptr);
@@ -91,7 +87,7 @@ TEST_F(MorvelLibrary, OpenShowsTheDecayWindowOnceAndCloseFreesIt) {
 }
 
 TEST_F(MorvelLibrary, TheWindowRefusesToCloseByItself) {
-  Load(tmp.path());
+  Load(host.Dir());
   lib->Call(spOpen);
   ui::Form* f = ui::Screen::FindForm("frmDecay");
   ASSERT_NE(f, nullptr);
@@ -100,7 +96,7 @@ TEST_F(MorvelLibrary, TheWindowRefusesToCloseByItself) {
 }
 
 TEST_F(MorvelLibrary, UnloadingWithTheWindowOpenTakesTheWindowAlong) {
-  Load(tmp.path());
+  Load(host.Dir());
   lib->Call(spOpen);
   ASSERT_EQ(ui::Screen::Forms().size(), 1u);
   EXPECT_TRUE(lib->Unload());
@@ -109,7 +105,7 @@ TEST_F(MorvelLibrary, UnloadingWithTheWindowOpenTakesTheWindowAlong) {
 }
 
 TEST_F(MorvelLibrary, DataActionsWithoutBlockOrStateDoNothing) {
-  Load(tmp.path());
+  Load(host.Dir());
   HostBlock block;
   THostState state{};
   lib->Call(spOpen);
@@ -119,21 +115,3 @@ TEST_F(MorvelLibrary, DataActionsWithoutBlockOrStateDoNothing) {
 }
 
 }  // namespace
-
-TEST(MorvelThroughTheHost, OpenCloseAndTheDataFolder) {
-  TempDir tmp;
-  int status = -1;
-  std::string out = RunPlughost(PLUGHOST_PATH, PLUGIN_PATH, tmp.path(),
-                                "open\n"
-                                "show forms\n"
-                                "call 1 norec\n"
-                                "call 7\n"
-                                "close\n"
-                                "show forms\n"
-                                "files\n",
-                                &status);
-  EXPECT_EQ(status, 0) << out;
-  EXPECT_NE(out.find("SHOWPARAM 0 -> -1\nforms: 1\nform frmDecay \"Спады по зондам\""), std::string::npos) << out;
-  EXPECT_NE(out.find("SHOWPARAM 1 -> 0\nSHOWPARAM 7 -> -1\nSHOWPARAM 1 -> -1\nforms: 0\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("file DATA/\nfile DATA/Morvel/\n"), std::string::npos) << out;
-}

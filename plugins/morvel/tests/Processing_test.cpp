@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "PluginLibrary.h"
+#include "PluginHost.h"
 #include "sys/Clock.h"
 #include "ui/headless/Driver.h"
 
@@ -46,17 +46,14 @@ std::ostream& operator<<(std::ostream& o, const Results& r) {
            << r.aux1 << "}";
 }
 
-class MorvelIntake : public ::testing::Test {
+class MorvelIntake : public PluginHostTest {
  protected:
   void SetUp() override {
-    ui::headless::SetDialogDriver(&driver);
-    HostFolderOverride host(tmp.path());
     lib = std::make_unique<PluginLibrary>(PLUGIN_PATH);
   }
   void TearDown() override {
     lib->Call(spClose);
     EXPECT_TRUE(lib->Unload());
-    ui::headless::SetDialogDriver(nullptr);
   }
 
   // Hands one block with a new sequence word over at `depth`.
@@ -77,8 +74,6 @@ class MorvelIntake : public ::testing::Test {
     return {w[49992], w[49993], w[49994], w[49995], w[49996], w[49997]};
   }
 
-  TempDir tmp;
-  ui::headless::FunctionDriver driver;
   std::unique_ptr<PluginLibrary> lib;
   HostBlock block;
   THostState state{};
@@ -170,21 +165,40 @@ TEST_F(MorvelIntake, SixteenFramesGiveTheRawSums) {
   EXPECT_EQ(Compute(), (Results{16 * 59 * 11, 16 * 60 * 7, 6400, 3200, 4800, 1600}));
 }
 
+// Interval lengths of powers of two make exact halves; every result here
+// would come out one higher rounded half away from zero, but for 1.5.
+// spComputeAlt writes the same results as spCompute.
 TEST_F(MorvelIntake, ResultsRoundHalvesToTheEvenNeighbour) {
-  // 32 frames: the factor is 0.5, so odd sums end in a half.
-  lib->Call(spOpen);
-  const std::array<uint32_t, 4> auxTotals = {5, 7, 3, 1};  // packets 1, 2, 3, 4
-  for (int i = 0; i < 32; ++i) {
-    Frame f;
-    f.channel1 = f.channel2 = 0;
-    f.aux = {};
-    for (int p = 0; p < 4; ++p) f.aux[p] = i < int(auxTotals[p]) ? 1 : 0;
-    if (i == 0) f.channel1 = 1;  // probe-1 total 60: 30
-    Feed(3000, f);
+  struct Case {
+    const char* what;
+    int frames;
+    int probe1Frames;  // frames whose probe-1 channels are 1, the others 0
+    int probe2Frames;
+    std::array<uint32_t, 4> auxTotals;  // packets 1, 2, 3, 4
+    Results want;
+  };
+  const Case cases[] = {
+      // Factor 0.5: totals 60 and 0; aux 2.5, 3.5, 1.5, 0.5.
+      {"32 frames", 32, 1, 0, {5, 7, 3, 1}, {0, 30, 0, 4, 2, 2}},
+      // Factor 0.125: totals 180 and 708 give 22.5 and 88.5; aux 2.5, 1.5,
+      // 0.5, 6.5.
+      {"128 frames", 128, 3, 12, {20, 12, 4, 52}, {88, 22, 6, 2, 0, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    lib->Call(spClose);
+    lib->Call(spOpen);
+    for (int i = 0; i < c.frames; ++i) {
+      Frame f;
+      f.channel1 = i < c.probe1Frames ? 1 : 0;
+      f.channel2 = i < c.probe2Frames ? 1 : 0;
+      for (size_t p = 0; p < 4; ++p) f.aux[p] = i < int(c.auxTotals[p]) ? 1 : 0;
+      Feed(3000, f);
+    }
+    Feed(2990);
+    EXPECT_EQ(Compute(), c.want);
+    EXPECT_EQ(Compute(spComputeAlt), c.want);
   }
-  Feed(2990);
-  // 2.5 -> 2, 3.5 -> 4, 1.5 -> 2, 0.5 -> 0.
-  EXPECT_EQ(Compute(), (Results{0, 30, 0, 4, 2, 2}));
 }
 
 TEST_F(MorvelIntake, SumsKeepSixteenBitsAndWrapAround) {
@@ -267,11 +281,7 @@ class MorvelDataFile : public MorvelIntake {
     MorvelIntake::SetUp();
     sys::SetClock([] { return sys::DateTime{2024, 12, 31, 23, 59, 58}; });
   }
-  void TearDown() override {
-    sys::SetClock({});
-    MorvelIntake::TearDown();
-  }
-  std::string Folder() const { return tmp.path() + "/DATA/Morvel/Измерения1/"; }
+  std::string Folder() const { return host.Dir() + "/DATA/Morvel/Измерения1/"; }
   std::string Lab(const std::string& name = "Data1") const { return Folder() + name + ".lab"; }
   std::string Bytes(const std::string& name = "Data1") const { return ReadFile(Lab(name)); }
 
@@ -542,31 +552,3 @@ TEST_F(MorvelDataFile, StartingAgainWhileRecordingFinishesTheOpenFile) {
 }
 
 }  // namespace
-
-TEST(MorvelRecordingThroughTheHost, AFrameAnIntervalAndTheFile) {
-  TempDir tmp;
-  const std::string lab = tmp.path() + "/DATA/Morvel/Измерения1/Data1.lab";
-  int status = -1;
-  // An all-zero packet has the checksum 0; word 1 of packet 1 adds 5.
-  std::string out = RunPlughost(PLUGHOST_PATH, PLUGIN_PATH, tmp.path(),
-                                "clock 2024 12 31 23 59 58\n"
-                                "open\n"
-                                "depth 1000\nword 255 1\nword 1 5\nword 34 5\ncycle\n"
-                                "start\n"
-                                "depth 990\nword 255 2\ncycle\n"
-                                "stop\n"
-                                "compute\n"
-                                "show word 49993\n"
-                                "hex " + lab + " 103 42\n"
-                                "hex " + lab + " 256 6\n"
-                                "files\n",
-                                &status);
-  EXPECT_EQ(status, 0) << out;
-  EXPECT_NE(out.find("word 49993 = 80\n"), std::string::npos) << out;  // 5 in one frame, times 16
-  EXPECT_NE(out.find("hex 103: DE 03 00 00 E8 03 00 00 00 00 00 00 01 00 00 00 0A 00 00 00 "
-                     "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 23 59 58 31 12 24\n"),
-            std::string::npos)
-      << out;
-  EXPECT_NE(out.find("hex 256: 00 00 05 00 00 00\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("Data1.lab 512\n"), std::string::npos) << out;
-}

@@ -29,11 +29,15 @@ struct Window {
 
   double Min() const { return chart.LeftAxis().Minimum(); }
   double Max() const { return chart.LeftAxis().Maximum(); }
-  // Vertical lines of the last paint in neither series' colour.
-  std::vector<ui::CanvasLine> CursorLines() {
-    std::vector<ui::CanvasLine> v;
-    for (const auto& l : ui::headless::CanvasOf(chart).Lines())
-      if (l.X1 == l.X2 && l.Color != pos.SeriesColor() && l.Color != neg.SeriesColor()) v.push_back(l);
+  // What the chart's next paint draws after its series (which are clipped
+  // to the plot): the cursor.
+  std::vector<ui::headless::CanvasLine> CursorLines() {
+    ui::headless::ProcessPending();
+    std::vector<ui::headless::CanvasLine> v;
+    for (const auto& l : ui::headless::CanvasOf(chart).Lines()) {
+      if (l.Clip) v.clear();
+      else v.push_back(l);
+    }
     return v;
   }
 };
@@ -100,10 +104,10 @@ TEST(OmbrixWindow, AsDesigned) {
   EXPECT_EQ(w.bar.Min(), 0);
   EXPECT_EQ(w.bar.Max(), 80);
 
-  EXPECT_FALSE(w.chart.View3D);
-  EXPECT_FALSE(w.chart.Title.Visible);
-  EXPECT_TRUE(w.chart.Legend.Visible);
-  EXPECT_EQ(w.chart.Legend.Alignment, ui::LegendAlign::Bottom);
+  EXPECT_FALSE(w.chart.View3D());
+  EXPECT_FALSE(w.chart.Title().Visible);
+  EXPECT_TRUE(w.chart.Legend().Visible);
+  EXPECT_EQ(w.chart.Legend().Alignment, ui::LegendAlign::Bottom);
   EXPECT_FALSE(w.chart.LeftAxis().Automatic());
   EXPECT_EQ(w.chart.BottomAxis().Minimum(), 0);
   EXPECT_EQ(w.chart.BottomAxis().Maximum(), 511);
@@ -276,7 +280,7 @@ TEST(OmbrixWindow, CursorPickedWithTheLeftButtonInsideThePlot) {
                                       std::to_string(c.channel + 1000) + ", (-)" + std::to_string(-c.channel));
     const int x = w.pos.CalcXPosValue(c.channel);
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0], (ui::CanvasLine{x, 4, x, 217, ui::clBlack, 1}));
+    EXPECT_EQ(lines[0], (ui::headless::CanvasLine{x, 4, x, 217, ui::clBlack, 1, {}}));
   }
 }
 

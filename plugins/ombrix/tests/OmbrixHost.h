@@ -16,12 +16,9 @@
 
 #include <gtest/gtest.h>
 
-#include "PluginLibrary.h"
-#include "sys/Clock.h"
-#include "sys/FormatSettings.h"
+#include "PluginHost.h"
 #include "ui/Form.h"
 #include "ui/Screen.h"
-#include "ui/headless/Driver.h"
 
 inline constexpr size_t kPacketSize = 4120;
 inline constexpr size_t kRecordSize = 4128;
@@ -50,21 +47,15 @@ struct Packet {
   }
 };
 
-class OmbrixHost {
+class OmbrixHost : public PluginHost {
  public:
-  OmbrixHost() : override_(dir_.path()), lib_(std::make_unique<PluginLibrary>(PLUGIN_PATH)) {
-    sys::Formats() = sys::FormatSettings{};
-    sys::SetClock([] { return sys::DateTime{2026, 3, 5, 7, 8, 9}; });
-    ui::headless::SetDialogDriver(&driver);
-  }
+  OmbrixHost() : lib_(std::make_unique<PluginLibrary>(PLUGIN_PATH)) {}
   ~OmbrixHost() {
     if (!unloaded_) {
       lib_->Call(spClose);
       // A library that stayed loaded would carry its state into the next case.
       EXPECT_TRUE(lib_->Unload());
     }
-    ui::headless::SetDialogDriver(nullptr);
-    sys::SetClock({});
   }
 
   int32_t Call(int32_t action, int32_t param = 0, void* state = nullptr, void* block = nullptr, int32_t flag = 0,
@@ -92,10 +83,10 @@ class OmbrixHost {
     return Call(spDataCycle, 0, &s);
   }
 
-  std::string Host() const { return dir_.path(); }
-  std::string DataDir() const { return dir_.path() + "/Ombrix"; }
+  std::string Host() const { return Dir(); }
+  std::string DataDir() const { return Dir() + "/Ombrix"; }
   std::string DataFile(int n) const { return DataDir() + "/vp" + std::to_string(n) + ".dat"; }
-  std::string Ini() const { return dir_.path() + "/Ombrix.ini"; }
+  std::string Ini() const { return Dir() + "/Ombrix.ini"; }
   void WriteIni(const std::string& bytes) const { std::ofstream(Ini(), std::ios::binary) << bytes; }
   std::vector<std::string> DataFiles() const {
     std::vector<std::string> names;
@@ -107,11 +98,7 @@ class OmbrixHost {
 
   static ui::Form* Window() { return ui::Screen::FindForm("Spectr_frm"); }
 
-  ui::headless::FunctionDriver driver;
-
  private:
-  TempDir dir_;
-  HostFolderOverride override_;
   std::unique_ptr<PluginLibrary> lib_;
   bool unloaded_ = false;
 };

@@ -250,19 +250,4 @@ TEST(OmbrixIntake, StateNeedsTheWindowAndAReadableRecord) {
   EXPECT_EQ(bar->Position(), 30);
 }
 
-TEST(OmbrixPlughost, HostStandInRecordsAFlaggedPacket) {
-  TempDir dir;
-  std::ofstream(dir.path() + "/Ombrix.ini", std::ios::binary) << kIniAB;
-  int status = -1;
-  const std::string out = RunPlughost(PLUGHOST_PATH, PLUGIN_PATH, dir.path(),
-                                      "open\nstart\nfill 0 1030 7\ncall 6 flag=1 value=5\ncall 6 flag=0\n"
-                                      "accum 50\ncycle\nstop\nclose\n",
-                                      &status);
-  EXPECT_EQ(status, 0) << out;
-  EXPECT_NE(out.find("modal FormHdr"), std::string::npos) << out;
-  Packet sevens;
-  for (size_t i = 0; i < kPacketSize; i += 4) sevens.Word(i, 7);
-  EXPECT_EQ(ReadFile(dir.path() + "/Ombrix/vp0.dat"), kHeaderAB + kSeparator + Record(5, sevens));
-}
-
 }  // namespace

@@ -123,6 +123,49 @@ TEST(TarvexProcessing, StatusValuesAccumulateAndShowAtOnce) {
   EXPECT_EQ(PanelText(6), "Нр = 77,6 ч");
 }
 
+// Published "Тп" and "Vп" whose exact value lies halfway between two
+// integers: the even one is taken (half away from zero would give the
+// other, but for 41.5 and 7.5). The emission is off so that no gate count
+// reaches the status words.
+TEST(TarvexProcessing, PublishedStatusWordsRoundHalvesToEven) {
+  struct Case {
+    const char* what;
+    const char* ini;
+    std::vector<uint32_t> tp, vp;  // one header value per block of a publication
+    int32_t wantTp, wantVp;
+  };
+  const std::vector<uint32_t> tp70(4, 117), vp45(8, 100);
+  const auto seven = [](uint32_t a, uint32_t b) {
+    std::vector<uint32_t> v(7, a);
+    v.push_back(b);
+    return v;
+  };
+  const Case cases[] = {
+      // 10 Hz, N = 4: Vп = sum / 4 / 2 - 5.
+      {"Vп 40.5", "[work]\r\nF20=4096\r\n", tp70, {91, 91, 91, 91}, 70, 40},
+      {"Vп 41.5", "[work]\r\nF20=4096\r\n", tp70, {93, 93, 93, 93}, 70, 42},
+      {"Vп -4.5", "[work]\r\nF20=4096\r\n", tp70, {1, 1, 1, 1}, 70, -4},
+      // 20 Hz, N = 8: Тп = 90 - (sum / 8 - 90) * 10 / 13.5.
+      {"Тп 2.5", "[work]\r\nF20=8192\r\n", seven(208, 209), vp45, 2, 45},
+      {"Тп 7.5", "[work]\r\nF20=8192\r\n", {202, 202, 202, 201, 201, 201, 201, 201}, vp45, 8, 45},
+      {"Тп -2.5", "[work]\r\nF20=8192\r\n", seven(215, 214), vp45, -2, 45},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fixture f(c.ini);
+    Item("N4").Click();  // without emission
+    ASSERT_EQ(c.tp.size(), c.vp.size());
+    for (size_t i = 0; i < c.tp.size(); ++i) {
+      f.block.Header(3, 0x3000 | c.vp[i]);
+      f.block.Header(4, 0x4000 | c.tp[i]);
+      f.Feed(1);
+    }
+    ASSERT_EQ(Word(f.block, 49800), 0) << "published";
+    EXPECT_EQ(Word(f.block, 49993), c.wantTp);
+    EXPECT_EQ(Word(f.block, 49994), c.wantVp);
+  }
+}
+
 TEST(TarvexProcessing, ShownStatusFollowsTheFormulasForEightBits) {
   struct Case {
     uint32_t vp, tp;

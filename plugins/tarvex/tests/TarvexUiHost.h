@@ -12,12 +12,9 @@
 #include <vector>
 
 #include "DataBlock.h"
-#include "PluginLibrary.h"
-#include "sys/Clock.h"
-#include "sys/FormatSettings.h"
+#include "PluginHost.h"
 #include "ui/Form.h"
 #include "ui/Screen.h"
-#include "ui/headless/Driver.h"
 
 // One command word handed to the host: which function, which bytes.
 struct Sent {
@@ -77,19 +74,12 @@ struct GateBlock {
   std::string Raw() const { return std::string(reinterpret_cast<const char*>(host.words.data()), 288); }
 };
 
-class TarvexHost {
+class TarvexHost : public PluginHost {
  public:
-  TarvexHost() : override_(dir_.path()), lib_(std::make_unique<PluginLibrary>(PLUGIN_PATH)) {
-    sys::Formats() = sys::FormatSettings{};
-    sys::SetClock([] { return sys::DateTime{2026, 3, 5, 7, 8, 9}; });
-    ui::headless::SetDialogDriver(&driver);
-    SentWords().clear();
-  }
+  TarvexHost() : lib_(std::make_unique<PluginLibrary>(PLUGIN_PATH)) { SentWords().clear(); }
   ~TarvexHost() {
     lib_->Call(spClose);
     lib_->Unload();
-    ui::headless::SetDialogDriver(nullptr);
-    sys::SetClock({});
   }
 
   int32_t Call(int32_t action, void* state = nullptr, void* block = nullptr, THostResolver resolver = nullptr) {
@@ -110,12 +100,12 @@ class TarvexHost {
     return Call(spDataCycle, &s, b.data());
   }
 
-  std::string Host() const { return dir_.path(); }
-  std::string Ini() const { return dir_.path() + "/Tarvex.ini"; }
+  std::string Host() const { return Dir(); }
+  std::string Ini() const { return Dir() + "/Tarvex.ini"; }
   // Data files in plug-in notation as the dialog names them, and natively.
-  std::string PluginPath(const std::string& rel) const { return dir_.path() + "/" + rel; }
+  std::string PluginPath(const std::string& rel) const { return Dir() + "/" + rel; }
   std::string DataFile(const std::string& area, const std::string& well, const std::string& ext) const {
-    return dir_.path() + "/Tarvex/" + area + "/" + well + "." + ext;
+    return Dir() + "/Tarvex/" + area + "/" + well + "." + ext;
   }
   void WriteIni(const std::string& bytes) const { std::ofstream(Ini(), std::ios::binary) << bytes; }
   static void Touch(const std::string& path) {
@@ -125,11 +115,7 @@ class TarvexHost {
 
   static ui::Form* Window() { return ui::Screen::FindForm("FormPim"); }
 
-  ui::headless::FunctionDriver driver;
-
  private:
-  TempDir dir_;
-  HostFolderOverride override_;
   std::unique_ptr<PluginLibrary> lib_;
   uint32_t sequence_ = 0;
 };

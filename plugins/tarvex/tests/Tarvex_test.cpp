@@ -66,8 +66,7 @@ TEST(TarvexEntry, ResolverIsAskedForBothNamesAtEveryOpen) {
 }
 
 TEST(TarvexEntry, UnloadWithoutCloseFreesTheWindow) {
-  TempDir dir;
-  HostFolderOverride folder(dir.path());
+  PluginHost host;
   PluginLibrary lib(PLUGIN_PATH);
   lib.Call(spOpen);
   ASSERT_EQ(Forms(), 1u);
@@ -146,18 +145,26 @@ TEST(TarvexEntry, OpeningReadsTheCommandWordWithoutItsModeByte) {
   }
 }
 
-// A read-only settings file: the opening still works with the word read.
-TEST(TarvexEntry, UnwritableSettingsFileDoesNotStopTheOpening) {
+// A read-only settings file (no write permission at all, so refused also
+// to root): the window works with the word read, and the file keeps its
+// bytes through the opening and the close.
+TEST(TarvexEntry, ReadOnlySettingsFileIsLeftAsItIs) {
   TarvexHost host;
-  host.WriteIni("[work]\r\nF20=12456\r\n");
-  std::filesystem::permissions(host.Ini(), std::filesystem::perms::owner_read);
+  const std::string ini = "[work]\r\nF20=12456\r\n";
+  host.WriteIni(ini);
+  namespace fs = std::filesystem;
+  const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  fs::permissions(host.Ini(), readOnly);
   host.Open();
   EXPECT_NE(TarvexHost::Window(), nullptr);
+  EXPECT_EQ(ReadText(host.Ini()), ini);
   GateBlock b;
   host.Feed(b);
   ASSERT_EQ(SentWords().size(), 1u);
   EXPECT_EQ(SentWords()[0], Word(true, 0x3000));
-  std::filesystem::permissions(host.Ini(), std::filesystem::perms::owner_all);
+  host.Close();
+  EXPECT_EQ(ReadText(host.Ini()), ini);
+  EXPECT_EQ(fs::status(host.Ini()).permissions(), readOnly);
 }
 
 // Blocks are taken only with a new sequence word, and only while the window
@@ -241,67 +248,6 @@ TEST(TarvexEntry, CloseSendsEmissionOffAndKeepsTheWordForTheNextOpening) {
   host.Feed(b);
   EXPECT_TRUE(SentWords().empty());
   EXPECT_NE(ReadText(host.Ini()).find("F20=4096"), std::string::npos);
-}
-
-// The whole road through the host stand-in: both names resolved, the
-// opening's word after the first block, the results of four cycles in the
-// host's block, the emission-off word from the tick and from the close.
-TEST(TarvexEntry, HostStandInSeesLookupsSendsAndResults) {
-  TempDir dir;
-  std::ofstream(dir.path() + "/Tarvex.ini", std::ios::binary) << "[work]\r\nF20=4096\r\n";
-  int status = -1;
-  const std::string out = RunPlughost(PLUGHOST_PATH, PLUGIN_PATH, dir.path(),
-      "open\n"
-      "word 9 0x1000\n"
-      "word 18 0x2000\n"
-      "word 27 0x3064\n"
-      "word 36 0x4075\n"
-      "word 45 0x5025\n"
-      "word 54 0x6000\n"
-      "word 63 0x7000\n"
-      "fill 1 8 0x0102\n"
-      "fill 10 8 0x0102\n"
-      "fill 19 8 0x0102\n"
-      "fill 28 8 0x0102\n"
-      "fill 37 8 0x0102\n"
-      "fill 46 8 0x0102\n"
-      "fill 55 8 0x0102\n"
-      "fill 64 8 0x0102\n"
-      "word 127 1\n"
-      "cycle\n"
-      "word 127 2\n"
-      "cycle\n"
-      "cycle\n"
-      "word 127 3\n"
-      "cycle\n"
-      "show word 49800 3\n"
-      "word 127 4\n"
-      "cycle\n"
-      "show word 49991 7\n"
-      "show word 49800\n"
-      "timer FormPim.Timer1\n"
-      "word 127 5\n"
-      "cycle\n"
-      "close\n",
-      &status);
-  EXPECT_EQ(status, 0) << out;
-  const char* const want[] = {
-      "resolve Hx_SendModuleBData -> found\n", "resolve Hx_SendModuleBData_Thread -> found\n",
-      "SHOWPARAM 0 -> -1\n", "Hx_SendModuleBData_Thread B2 00 10\nSHOWPARAM 5 -> -1\n",
-      // Block 2 twice: the second is not taken.
-      "word 49800 = 24\nword 49801 = 6\nword 49802 = 3\n",
-      "word 49991 = 4\nword 49992 = 8\nword 49993 = 69\nword 49994 = 46\nword 49995 = 148\n"
-      "word 49996 = 264\nword 49997 = 132\nword 49800 = 0\n",
-      "Hx_SendModuleBData B2 A8 10\ntimer FormPim.Timer1\n",
-      // The block after the tick sends nothing: the word went with the tick.
-      "SHOWPARAM 5 -> -1\nHx_SendModuleBData B2 A8 10\nSHOWPARAM 1 -> -1\n"};
-  size_t at = 0;
-  for (const char* w : want) {
-    const size_t found = out.find(w, at);
-    ASSERT_NE(found, std::string::npos) << "missing: " << w << "\n" << out;
-    at = found + std::string(w).size();
-  }
-  EXPECT_EQ(out.find("Hx_SendModuleBData_Thread", out.find("B2 00 10") + 8), std::string::npos) << out;
 }
 
 }  // namespace

@@ -22,7 +22,13 @@ ui::StringGrid& TestGrid() { return *W().Find<ui::StringGrid>("StringGrid1"); }
 ui::Chart& GateChart(int i) { return *W().Find<ui::Chart>("GateChart" + std::to_string(i)); }
 ui::Label& CursorLabel(int i) { return *GateChart(i).Find<ui::Label>("CursorLabel" + std::to_string(i)); }
 std::string PanelText(size_t i) { return Bar().Panel(i).Text; }
-void Tick() { ui::Timers::Advance(3000); }
+void Tick() { ui::headless::AdvanceTimers(3000); }
+// Whether the chart's next paint draws the line.
+bool HasLine(ui::Chart& chart, const ui::headless::CanvasLine& line) {
+  ui::headless::ProcessPending();
+  const auto lines = ui::headless::CanvasOf(chart).Lines();
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
 
 class TarvexWindow : public ::testing::Test {
  protected:
@@ -93,11 +99,14 @@ TEST_F(TarvexWindow, AsDesigned) {
   for (int i = 0; i < 2; ++i) {
     ui::Chart& c = GateChart(i);
     EXPECT_EQ(c.BoundsRect(), (ui::Rect{0, 217 * i, 455, 217 * i + 217}));
-    EXPECT_EQ(c.Title.Text, titles[i]);
-    EXPECT_TRUE(c.Title.Visible);
-    EXPECT_FALSE(c.Legend.Visible);
-    EXPECT_FALSE(c.View3D);
-    EXPECT_FALSE(c.AllowZoom);
+    EXPECT_EQ(c.Title().Text, titles[i]);
+    EXPECT_TRUE(c.Title().Visible);
+    EXPECT_FALSE(c.Title().AdjustFrame);
+    EXPECT_FALSE(c.Legend().Visible);
+    EXPECT_FALSE(c.View3D());
+    EXPECT_FALSE(c.AllowZoom());
+    EXPECT_EQ(c.Margins(), (ui::ChartMargins{2, 2, 2, 2}));
+    EXPECT_TRUE(c.BackWallTransparent());
     EXPECT_EQ(c.Tag, i);
     ASSERT_EQ(c.SeriesCount(), 1);
     EXPECT_EQ(c.Series(0).SeriesColor(), ui::clBlue);
@@ -358,22 +367,38 @@ TEST(TarvexWindowCases, CursorLabelDescribesThePointUnderTheLine) {
     ui::Chart& chart = GateChart(c.chart);
     ui::Label& label = CursorLabel(c.chart);
     chart.Click(c.x, 100);
+    // The label follows the click at once; the line comes with the paint,
+    // and a click beside the points switches the cursor off.
     EXPECT_EQ(label.Visible(), c.shown);
-    const auto& lines = ui::headless::CanvasOf(chart).Lines();
-    const ui::CanvasLine cursor{c.x, 2, c.x, 199, ui::clBlue, 1};
-    EXPECT_NE(std::find(lines.begin(), lines.end(), cursor), lines.end());
     if (c.shown) {
       EXPECT_EQ(label.Caption(), c.text);
       EXPECT_EQ(label.Left(), c.left);
       // The other chart carries no cursor.
       EXPECT_FALSE(CursorLabel(1 - c.chart).Visible());
     }
+    const ui::headless::CanvasLine cursor{c.x, 2, c.x, 199, ui::clBlue, 1, {}};
+    EXPECT_EQ(HasLine(chart, cursor), c.shown);
     // A later draw keeps the cursor on or off as it was left.
     chart.Repaint();
+    EXPECT_EQ(HasLine(chart, cursor), c.shown);
     EXPECT_EQ(label.Visible(), c.shown);
-    const auto& again = ui::headless::CanvasOf(chart).Lines();
-    EXPECT_EQ(std::find(again.begin(), again.end(), cursor) != again.end(), c.shown);
   }
+}
+
+TEST_F(TarvexWindow, CursorLabelFollowsANewCurveAtTheTick) {
+  host.Open();
+  Publish(8);
+  Tick();
+  GateChart(0).Click(33, 100);
+  ASSERT_EQ(CursorLabel(0).Caption(), "Канал: 0\r\nЗначение: 800,00");
+  // The tick switched emission off; with it on again the gates count.
+  host.driver.Answer = [](const ui::MessageRequest&) { return ui::mrYes; };
+  ASSERT_TRUE(Item("N5").Click());
+  block.Gate(0, 0, 0xABCD0000u | 150u << 8 | 1u);  // gate 0 of "З(30)": 150 a block
+  Publish(8);
+  EXPECT_EQ(CursorLabel(0).Caption(), "Канал: 0\r\nЗначение: 800,00") << "curves change at the tick";
+  Tick();
+  EXPECT_EQ(CursorLabel(0).Caption(), "Канал: 0\r\nЗначение: 1200,00");
 }
 
 TEST_F(TarvexWindow, ReopenedWindowStartsFromTheDesign) {

@@ -1,13 +1,9 @@
 // Runs the built Tessor program in a folder of its own with a prepared ini
 // file and scripted standard input, then reads what it printed and what it
-// left in the registry store.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+// left in the registry (the real one on Windows, through the registry's own
+// interface).
+#include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -15,16 +11,15 @@
 
 #include <gtest/gtest.h>
 
-#include "file_store.h"
-
-extern char** environ;
+#include "RunProgram.h"
+#include "registry/registry.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Values = std::map<std::string, std::string>;
 
-constexpr char kLocales[] = "HKEY_CURRENT_USER\\Software\\Borland\\Locales";
+constexpr char kLocales[] = "\\Software\\Borland\\Locales";
 const std::string kPause = "Press enter key to continue...\n";
 const std::string kNotDone = "Language localization is not done.\n" + kPause;
 
@@ -56,25 +51,28 @@ std::vector<std::string> Names(int count) {
   return names;
 }
 
-struct Outcome {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
 class TessorTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tessor_test.XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = fs::canonical(pattern);
-    store_ = dir_ / "registry.txt";
+  void SetUp() override { Fresh(); }
+  void TearDown() override {
+    for (const fs::path& d : folders_) fs::remove_all(d);
+  }
+
+  // A new folder with the program and a registry of its own (on Windows
+  // the real registry, whose values this folder's names tell apart).
+  void Fresh() {
+    static int count = 0;
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    dir_ = fs::temp_directory_path() / ("tessor_test_" + std::to_string(stamp) + "_" + std::to_string(++count));
+    ASSERT_TRUE(fs::create_directory(dir_));
+    dir_ = test::CanonicalFolder(dir_);
+    folders_.push_back(dir_);
+    test::UseRegistryStore(dir_ / "registry.txt");
     Install("Tessor");
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   // The folder as the program sees it: with its separator at the end.
-  std::string Folder() const { return dir_.string() + "/"; }
+  std::string Folder() const { return test::Utf8Of(dir_) + test::kSeparator; }
 
   void Install(const std::string& name) {
     program_ = dir_ / name;
@@ -85,73 +83,35 @@ class TessorTest : public ::testing::Test {
     std::ofstream(dir_ / name, std::ios::binary) << bytes;
   }
 
-  static std::string Slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-
-  Outcome Start(const std::string& input, const std::vector<std::string>& args = {}) {
-    std::ofstream(dir_ / "stdin.txt", std::ios::binary) << input;
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    const std::string in = (dir_ / "stdin.txt").string();
-    const std::string out = (dir_ / "stdout.txt").string();
-    const std::string err = (dir_ / "stderr.txt").string();
-    posix_spawn_file_actions_addopen(&files, 0, in.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-
-    std::vector<std::string> env;
-    const std::string var = std::string(plat::regstore::kPathVariable) + "=";
-    for (char** e = environ; *e; ++e) {
-      if (std::strncmp(*e, var.c_str(), var.size()) != 0) env.emplace_back(*e);
-    }
-    env.push_back(var + store_.string());
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    std::string path = program_.string();
-    std::vector<std::string> argStore{path};
-    argStore.insert(argStore.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : argStore) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    Outcome run;
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, path.c_str(), &files, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&files);
-    EXPECT_EQ(rc, 0) << std::strerror(rc);
-    if (rc != 0) return run;
-    int status = 0;
-    EXPECT_EQ(::waitpid(pid, &status, 0), pid);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = Slurp(out);
-    run.err = Slurp(err);
-    // Every path of the dialogue ends with exit code 0 and nothing on
-    // standard error (a sanitizer report would show up there).
+  // The dialogue on every path ends with exit code 0 and nothing on
+  // standard error (a sanitizer report would show up there).
+  test::Outcome Start(const std::string& input, const std::vector<std::string>& args = {}) {
+    test::Outcome run = test::RunProgram(program_, args, input, dir_);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.err, "");
     return run;
   }
 
-  // The locale values in the store; nullopt when the key does not exist.
+  // The locale values of programs in this test's folder; nullopt when the
+  // key does not exist.
   std::optional<Values> Locales() const {
-    const auto store = plat::regstore::ParseStore(Slurp(store_));
-    if (!store) return std::nullopt;
-    for (const auto& key : store->keys) {
-      if (key.path != kLocales) continue;
-      Values values;
-      for (const auto& v : key.values) values[v.name] = v.data;
-      return values;
+    plat::Registry reg;
+    if (!reg.OpenKey(plat::RegistryRoot::CurrentUser, kLocales, false)) return std::nullopt;
+    Values values;
+    for (const std::string& name : reg.ValueNames()) {
+      std::string data;
+      if (name.rfind(Folder(), 0) == 0 && reg.ReadString(name, data)) values[name] = data;
     }
-    return std::nullopt;
+    return values;
+  }
+  bool NothingWritten() const {
+    const auto values = Locales();
+    return !values || values->empty();
   }
 
   fs::path dir_;
   fs::path program_;
-  fs::path store_;
+  std::vector<fs::path> folders_;
 };
 
 TEST_F(TessorTest, MenuChoiceRegistersThatSection) {
@@ -167,12 +127,14 @@ TEST_F(TessorTest, MenuChoiceRegistersThatSection) {
       {"empty answer lines are skipped", 3, "\n\n   \n\t2\n\n", 2},
       {"rest of the answer line dropped", 3, "0 and more words\n\n", 0},
       {"explicit plus sign", 3, "+1\n\n", 1},
+      {"a small value in nineteen digits", 3, "0000000000000000001\n\n", 1},
+      {"a small value in sixty digits", 3, std::string(59, '0') + "2\n\n", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    fs::remove(store_);
+    Fresh();
     PutIni(Sections(c.sections));
-    const Outcome run = Start(c.input);
+    const test::Outcome run = Start(c.input);
     const std::string lang = "Lang" + std::to_string(c.chosen);
     EXPECT_EQ(run.out, Menu(Names(c.sections)) + Done(lang));
     const std::string key = "mod" + std::to_string(c.chosen) + ".dll";
@@ -193,20 +155,22 @@ TEST_F(TessorTest, RefusedAnswerWritesNothing) {
       {"number of sections", 15, "15\n\n"},
       {"digits with a tail", 3, "1x\n\n"},
       {"huge number", 3, "99999999999999999999999\n\n"},
+      {"one past the largest integer", 3, "9223372036854775808\n\n"},
+      {"the largest integer", 3, "9223372036854775807\n\n"},
       {"no answer before the input ends", 3, "\n\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PutIni(Sections(c.sections));
-    const Outcome run = Start(c.input);
+    const test::Outcome run = Start(c.input);
     EXPECT_EQ(run.out, Menu(Names(c.sections)) + kNotDone);
-    EXPECT_FALSE(fs::exists(store_));
+    EXPECT_TRUE(NothingWritten());
   }
 }
 
 TEST_F(TessorTest, ArgumentNamesTheSectionInAnyLetterCase) {
   PutIni("[English]\r\nmod.dll=ENU\r\n[Russian]\r\nmod.dll=RUS\r\nTool.exe=RUS\r\n");
-  const Outcome run = Start("", {"russian", "ignored"});
+  const test::Outcome run = Start("", {"russian", "ignored"});
   EXPECT_EQ(run.out, Done("russian"));
   EXPECT_EQ(Locales(), (Values{{Folder() + "mod.dll", "RUS"}, {Folder() + "Tool.exe", "RUS"}}));
 }
@@ -215,14 +179,13 @@ TEST_F(TessorTest, UnknownArgumentIsReportedOnceThenTheMenuDecides) {
   PutIni(Sections(3));
   const std::string notFound = "German language section is not found in file 'Tessor.ini'.\n" + kPause;
 
-  Outcome run = Start("\n2\n\n", {"German"});
+  test::Outcome run = Start("\nE\n\n", {"German"});
+  EXPECT_EQ(run.out, notFound + Menu(Names(3)) + kNotDone);
+  EXPECT_TRUE(NothingWritten());
+
+  run = Start("\n2\n\n", {"German"});
   EXPECT_EQ(run.out, notFound + Menu(Names(3)) + Done("Lang2"));
   EXPECT_EQ(Locales(), (Values{{Folder() + "mod2.dll", "L2"}}));
-
-  fs::remove(store_);
-  run = Start("\nE\n\n", {"German"});
-  EXPECT_EQ(run.out, notFound + Menu(Names(3)) + kNotDone);
-  EXPECT_FALSE(fs::exists(store_));
 }
 
 TEST_F(TessorTest, ValuesAreStoredWithoutSurroundingBlanks) {
@@ -235,7 +198,7 @@ TEST_F(TessorTest, ValuesAreStoredWithoutSurroundingBlanks) {
       "e.dll=\r\n"
       "[English]\r\n"
       "a.dll=ENU\r\n");
-  const Outcome run = Start("", {"Russian"});
+  const test::Outcome run = Start("", {"Russian"});
   EXPECT_EQ(run.out, Done("Russian"));
   EXPECT_EQ(Locales(), (Values{{Folder() + "a.dll", "RUS"},
                                {Folder() + "b.dll", "RUS"},
@@ -245,18 +208,21 @@ TEST_F(TessorTest, ValuesAreStoredWithoutSurroundingBlanks) {
 
 TEST_F(TessorTest, SectionWithoutKeysCreatesTheKeyOnly) {
   PutIni("[Russian]\r\n; nothing yet\r\n[English]\r\na.dll=ENU\r\n");
-  const Outcome run = Start("", {"Russian"});
+  const test::Outcome run = Start("", {"Russian"});
   EXPECT_EQ(run.out, Done("Russian"));
   EXPECT_EQ(Locales(), Values{});
 }
 
 TEST_F(TessorTest, ExistingValuesAreReplacedAndOthersKept) {
   PutIni("[Russian]\r\na.dll=RUS\r\n");
-  std::ofstream(store_) << "[HKEY_CURRENT_USER\\Software\\Borland\\Locales]\n"
-                        << "\"" << Folder() << "A.DLL\"=\"ENU\"\n"
-                        << "\"/elsewhere/a.dll\"=\"DEU\"\n";
-  const Outcome run = Start("", {"Russian"});
-  EXPECT_EQ(Locales(), (Values{{Folder() + "A.DLL", "RUS"}, {"/elsewhere/a.dll", "DEU"}}));
+  {
+    plat::Registry reg;
+    ASSERT_TRUE(reg.OpenKey(plat::RegistryRoot::CurrentUser, kLocales, true));
+    ASSERT_TRUE(reg.WriteString(Folder() + "A.DLL", "ENU"));
+    ASSERT_TRUE(reg.WriteString(Folder() + "other.dll", "DEU"));
+  }
+  const test::Outcome run = Start("", {"Russian"});
+  EXPECT_EQ(Locales(), (Values{{Folder() + "A.DLL", "RUS"}, {Folder() + "other.dll", "DEU"}}));
 }
 
 TEST_F(TessorTest, NoSectionsEndsBeforeAnyQuestion) {
@@ -277,9 +243,9 @@ TEST_F(TessorTest, NoSectionsEndsBeforeAnyQuestion) {
     SCOPED_TRACE(c.name);
     fs::remove(dir_ / "Tessor.ini");
     if (c.ini) PutIni(*c.ini);
-    const Outcome run = Start("0\n", {"Russian"});
+    const test::Outcome run = Start("0\n", {"Russian"});
     EXPECT_EQ(run.out, expected);
-    EXPECT_FALSE(fs::exists(store_));
+    EXPECT_TRUE(NothingWritten());
   }
 }
 
@@ -294,7 +260,7 @@ TEST_F(TessorTest, IniIsNamedAfterTheProgram) {
     SCOPED_TRACE(c.program);
     Install(c.program);
     PutIni("[Russian]\r\nm.dll=RUS\r\n", c.ini);
-    Outcome run = Start("", {"Russian"});
+    test::Outcome run = Start("", {"Russian"});
     EXPECT_EQ(run.out, Done("Russian"));
     fs::remove(dir_ / c.ini);
     run = Start("");
@@ -307,7 +273,7 @@ TEST_F(TessorTest, CyrillicSectionsAndKeysFromTheAnsiFile) {
   // [Русский] with the key модуль.dll=РУС, in code page 1251.
   PutIni("[\xD0\xF3\xF1\xF1\xEA\xE8\xE9]\r\n\xEC\xEE\xE4\xF3\xEB\xFC.dll=\xD0\xD3\xD1\r\n"
          "[English]\r\nm.dll=ENU\r\n");
-  Outcome run = Start("", {"РУССКИЙ"});
+  test::Outcome run = Start("", {"РУССКИЙ"});
   EXPECT_EQ(run.out, Done("РУССКИЙ"));
   EXPECT_EQ(Locales(), (Values{{Folder() + "модуль.dll", "РУС"}}));
 
@@ -316,10 +282,11 @@ TEST_F(TessorTest, CyrillicSectionsAndKeysFromTheAnsiFile) {
 }
 
 TEST_F(TessorTest, RegistryThatCannotBeOpenedEndsSilently) {
+  if (!test::CanSpoilRegistry()) GTEST_SKIP() << "the real registry cannot be made unusable from a test";
   PutIni("[Russian]\r\na.dll=RUS\r\n");
   std::ofstream(dir_ / "plain") << "x";
-  store_ = dir_ / "plain" / "registry.txt";
-  const Outcome run = Start("\n", {"Russian"});
+  test::UseRegistryStore(dir_ / "plain" / "registry.txt");
+  const test::Outcome run = Start("\n", {"Russian"});
   EXPECT_EQ(run.out, "");
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The per-user registry as the programs use it: open (or create) a key and
-// write string values into it. On Windows this is the registry itself; here
-// a file store stands in for it (see file_store.h for where it lives).
+// write string values into it (reading them is for tests). On Windows this
+// is the registry itself; elsewhere a file store stands in for it (see
+// file_store.h for where it lives).
 //
 // Key paths use "\" between their parts, as on Windows; a leading "\" is
 // allowed. Names and data are UTF-8. Key and value names are compared
@@ -9,6 +10,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace plat {
 
@@ -17,6 +19,7 @@ enum class RegistryRoot { CurrentUser };
 class Registry {
  public:
   Registry() = default;
+  ~Registry() { CloseKey(); }
   Registry(const Registry&) = delete;
   Registry& operator=(const Registry&) = delete;
 
@@ -30,10 +33,19 @@ class Registry {
   // the store cannot be written.
   [[nodiscard]] bool WriteString(std::string_view name, std::string_view data);
 
-  void CloseKey() { key_.clear(); }
+  // A string value of the open key; false when there is none.
+  [[nodiscard]] bool ReadString(std::string_view name, std::string& data) const;
+  // The names of the open key's values.
+  std::vector<std::string> ValueNames() const;
+
+  void CloseKey();
 
  private:
+#if defined(_WIN32)
+  void* key_ = nullptr;  // the open HKEY
+#else
   std::string key_;  // full path of the open key, empty when none is open
+#endif
 };
 
 }  // namespace plat

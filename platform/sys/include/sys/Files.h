@@ -3,12 +3,13 @@
 // separator counts as one).
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 namespace sys {
 
-// The native form of a plug-in path.
-std::string NativePath(const std::string& path);
+// The native form of a plug-in path (UTF-8 text; UTF-16 on Windows).
+std::filesystem::path NativePath(const std::string& path);
 
 bool DirectoryExists(const std::string& path);
 bool FileExists(const std::string& path);

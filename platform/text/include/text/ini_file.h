@@ -43,7 +43,8 @@ class IniFile {
   int ReadInteger(std::string_view section, std::string_view key, int def) const;
 
   // Replaces the value of the key or adds the key (and the section, and the
-  // file) as needed. False when the file cannot be read or written, or when
+  // file) as needed. False when the file cannot be read or written (a file
+  // without any write permission counts as read-only), or when
   // the names or the value cannot be kept in an ini line (line breaks,
   // a key with "=" or starting with ";" or "[", characters outside code
   // page 1251); the file is then left as it was.

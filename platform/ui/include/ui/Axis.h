@@ -1,17 +1,13 @@
 #pragma once
 // A chart axis: its range (fixed or from the series), its labels and the
-// conversions between values and screen positions along it.
+// conversions between values and screen positions along it. A change
+// repaints the chart.
 #include <string>
 #include <vector>
 
 namespace ui {
 
 class Chart;
-
-struct AxisLabel {
-  double Value;
-  std::string Text;
-};
 
 class Axis {
  public:
@@ -33,13 +29,13 @@ class Axis {
   bool SetMinMax(double min, double max);
 
   bool Visible() const { return visible_; }
-  void SetVisible(bool v) { visible_ = v; }
+  void SetVisible(bool v);
   // FormatFloat pattern of the labels; "" shows up to three decimals.
   const std::string& LabelsFormat() const { return format_; }
-  void SetLabelsFormat(const std::string& f) { format_ = f; }
+  void SetLabelsFormat(const std::string& f);
   // Room for the labels beside the plot, in pixels (vertical axes: width).
   int LabelsSize() const { return labelsSize_; }
-  void SetLabelsSize(int px) { labelsSize_ = px; }
+  void SetLabelsSize(int px);
 
   // Value to the screen position along the axis (rounded), and back.
   int CalcPosValue(double v) const;
@@ -50,13 +46,11 @@ class Axis {
   std::vector<double> LabelValues() const;
   // A label's text: the format, then the chart's OnGetAxisLabel.
   std::string LabelText(double v);
-  // The labels of the last draw.
-  const std::vector<AxisLabel>& DrawnLabels() const { return drawn_; }
-  void Draw();
 
  private:
   double AutoMin() const;
   double AutoMax() const;
+  void Repaint();
 
   Chart& chart_;
   bool horizontal_;
@@ -65,7 +59,6 @@ class Axis {
   bool visible_ = true;
   std::string format_;
   int labelsSize_ = 0;
-  std::vector<AxisLabel> drawn_;
 };
 
 }  // namespace ui

@@ -14,10 +14,10 @@ class Button : public Control {
   Button(Component* owner, std::string name, std::string caption = {});
 
   int GetModalResult() const { return modalResult_; }
-  void SetModalResult(int r) { modalResult_ = r; }
+  void SetModalResult(int r) { Update(modalResult_, r); }
   // The button Enter presses: a modal run with no driver presses it.
   bool Default() const { return default_; }
-  void SetDefault(bool v) { default_ = v; }
+  void SetDefault(bool v) { Update(default_, v); }
   const std::string& Glyph() const { return glyph_; }
   void SetGlyph(const std::string& g);
 

@@ -1,34 +1,49 @@
 #pragma once
-// Drawing surface of charts. The recording canvas keeps what was drawn so
-// that tests can read it.
+// Drawing surface a backend paints a control with. Drawing state (pen,
+// brush, font, clipping) is set on the canvas and applies to what is drawn
+// afterwards, as on a device context; a paint starts with the defaults.
+#include <optional>
 #include <string>
-#include <vector>
 
 #include "ui/Color.h"
+#include "ui/Control.h"
 
 namespace ui {
 
 struct Pen {
   TColor Color = clBlack;
   int Width = 1;
+  bool operator==(const Pen&) const = default;
 };
 
-struct CanvasLine {
-  int X1, Y1, X2, Y2;
-  TColor Color;
-  int Width;
-  bool operator==(const CanvasLine&) const = default;
+struct Brush {
+  TColor Color = clWhite;
+  bool Clear = false;  // fills nothing
+  bool operator==(const Brush&) const = default;
 };
 
-struct CanvasText {
-  int X, Y;
-  std::string Text;
+struct CanvasFont {
+  std::string Name = "MS Sans Serif";
+  int Height = 11;  // pixels
+  unsigned Style = 0;  // FontStyle bits
+  TColor Color = clBlack;
+  bool operator==(const CanvasFont&) const = default;
+  static CanvasFont Of(const Font& f) { return {f.Name(), f.Height(), f.Style(), f.Color()}; }
 };
+
+// Where a text lies relative to the point it is drawn at.
+enum class HAlign { Left, Center, Right };
+enum class VAlign { Top, Center, Bottom };
 
 class Canvas {
  public:
   virtual ~Canvas() = default;
+
   ui::Pen Pen;
+  ui::Brush Brush;
+  CanvasFont Font;
+
+  // Lines with the pen, from the first point up to, not including, the last.
   void MoveTo(int x, int y) {
     penX_ = x;
     penY_ = y;
@@ -39,27 +54,29 @@ class Canvas {
     penY_ = y;
   }
   virtual void DrawLine(int x1, int y1, int x2, int y2) = 0;
-  virtual void TextOut(int x, int y, const std::string& text) = 0;
-  virtual void Clear() = 0;  // start of a new frame
+  // Fills r (left and top edges in, right and bottom out) with the brush.
+  virtual void FillRect(const Rect& r) = 0;
+  // Text in the font, on a clear background.
+  virtual void TextAt(int x, int y, const std::string& text, HAlign h = HAlign::Left, VAlign v = VAlign::Top) = 0;
 
- private:
-  int penX_ = 0, penY_ = 0;
-};
+  // Nothing is drawn outside r (right and bottom edges out) until ResetClip.
+  void SetClipRect(const Rect& r) { clip_ = r; }
+  void ResetClip() { clip_.reset(); }
+  const std::optional<Rect>& ClipRect() const { return clip_; }
 
-class RecordingCanvas : public Canvas {
- public:
-  void DrawLine(int x1, int y1, int x2, int y2) override { lines_.push_back({x1, y1, x2, y2, Pen.Color, Pen.Width}); }
-  void TextOut(int x, int y, const std::string& text) override { texts_.push_back({x, y, text}); }
-  void Clear() override {
-    lines_.clear();
-    texts_.clear();
+ protected:
+  // Back to the state a paint starts with (for the backend's canvases).
+  void ResetState() {
+    Pen = {};
+    Brush = {};
+    Font = {};
+    clip_.reset();
+    penX_ = penY_ = 0;
   }
-  const std::vector<CanvasLine>& Lines() const { return lines_; }
-  const std::vector<CanvasText>& Texts() const { return texts_; }
 
  private:
-  std::vector<CanvasLine> lines_;
-  std::vector<CanvasText> texts_;
+  std::optional<Rect> clip_;
+  int penX_ = 0, penY_ = 0;
 };
 
 }  // namespace ui

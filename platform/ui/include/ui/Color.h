@@ -7,18 +7,18 @@ namespace ui {
 
 using TColor = uint32_t;
 
-constexpr TColor RGB(uint8_t r, uint8_t g, uint8_t b) {
+constexpr TColor RgbColor(uint8_t r, uint8_t g, uint8_t b) {
   return static_cast<TColor>(r) | static_cast<TColor>(g) << 8 | static_cast<TColor>(b) << 16;
 }
 
-inline constexpr TColor clBlack = RGB(0, 0, 0);
-inline constexpr TColor clWhite = RGB(255, 255, 255);
-inline constexpr TColor clRed = RGB(255, 0, 0);
-inline constexpr TColor clGreen = RGB(0, 128, 0);
-inline constexpr TColor clLime = RGB(0, 255, 0);
-inline constexpr TColor clBlue = RGB(0, 0, 255);
-inline constexpr TColor clFuchsia = RGB(255, 0, 255);
-inline constexpr TColor clSkyBlue = RGB(166, 202, 240);
+inline constexpr TColor clBlack = RgbColor(0, 0, 0);
+inline constexpr TColor clWhite = RgbColor(255, 255, 255);
+inline constexpr TColor clRed = RgbColor(255, 0, 0);
+inline constexpr TColor clGreen = RgbColor(0, 128, 0);
+inline constexpr TColor clLime = RgbColor(0, 255, 0);
+inline constexpr TColor clBlue = RgbColor(0, 0, 255);
+inline constexpr TColor clFuchsia = RgbColor(255, 0, 255);
+inline constexpr TColor clSkyBlue = RgbColor(166, 202, 240);
 inline constexpr TColor clNone = 0x1FFFFFFF;
 inline constexpr TColor clDefault = 0x20000000;  // "the series' own colour"
 

@@ -1,6 +1,8 @@
 #pragma once
 // Ownership tree of the widget layer: every component is owned by the one
-// that made it and freed with it, as the class library's owner does.
+// that made it and freed with it, as the class library's owner does. What a
+// screen shows (controls, menus, timers) is attached to the backend while it
+// lives; see Backend.h for the order of the notifications.
 #include <functional>
 #include <memory>
 #include <string>
@@ -49,10 +51,25 @@ class Component {
   // components refer back to them call it in their destructor.
   void DestroyComponents();
 
+  // Hands the component to the backend; it is detached when destroyed.
+  void Attach();
+  bool Attached() const { return attached_; }
+  // A property the screen shows has changed. Before Attach there is nothing
+  // to tell: the backend reads the whole state when the component comes.
+  void Changed();
+  // Assigns and tells the backend, when the value differs.
+  template <class T, class U>
+  void Update(T& field, U&& value) {
+    if (field == value) return;
+    field = std::forward<U>(value);
+    Changed();
+  }
+
  private:
   Component* owner_;
   std::string name_;
   std::vector<std::unique_ptr<Component>> components_;
+  bool attached_ = false;
 };
 
 }  // namespace ui

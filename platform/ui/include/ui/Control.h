@@ -25,7 +25,7 @@ class Form;
 class Control : public Component {
  public:
   Control(Component* owner, std::string name);
-  ~Control() override;
+  ~Control() override { DestroyComponents(); }
 
   Control* Parent() const { return dynamic_cast<Control*>(Owner()); }
   Form* ParentForm();
@@ -72,14 +72,17 @@ class Control : public Component {
   TColor Color() const { return color_; }
   void SetColor(TColor c);
 
-  int TabOrder = -1;  // kept for a native backend's focus order
+  // Place in the parent's focus order; -1: none given.
+  int TabOrder() const { return tabOrder_; }
+  void SetTabOrder(int v) { Update(tabOrder_, v); }
   NotifyEvent OnResize;
 
-  // Ask for a redraw now (charts draw, others only tell the backend).
-  virtual void Repaint();
-  void Invalidate() { Repaint(); }
+  // Asks for a redraw: the backend paints the control later, once, however
+  // often it was asked (both names do the same).
+  void Invalidate();
+  void Repaint() { Invalidate(); }
 
-  // Draws the control's content; the backend calls it with its canvas.
+  // Draws the control's content; only the backend calls it, with its canvas.
   virtual void PaintTo(Canvas&) {}
 
   // Lays the aligned children out in ClientRect, in creation order.
@@ -87,7 +90,6 @@ class Control : public Component {
 
  protected:
   void Inserted() override;
-  void Changed();  // a property a screen would show has changed
   virtual void Resized();
 
  private:
@@ -97,6 +99,7 @@ class Control : public Component {
   bool enabled_ = true;
   bool showHint_ = false;
   bool inRealign_ = false;
+  int tabOrder_ = -1;
   std::string caption_;
   std::string hint_;
   ui::Font font_;

@@ -1,7 +1,5 @@
 #pragma once
-// Message boxes. They go to the backend; headless, a driver installed by a
-// test answers, and without one the first button is taken and the text goes
-// to standard error.
+// Message boxes. They go to the backend and wait for the user's answer.
 #include <string>
 #include <vector>
 
@@ -10,9 +8,9 @@
 
 namespace ui {
 
-// Returns the modal result of the chosen button.
+// Return the modal result of the chosen button.
 int MessageDlg(const std::string& text, MsgType type, const std::vector<int>& buttons);
-int MessageBox(const std::string& text, const std::string& caption, const std::vector<int>& buttons = {mrOk});
+int ShowMessageBox(const std::string& text, const std::string& caption, const std::vector<int>& buttons = {mrOk});
 void ShowMessage(const std::string& text);
 
 }  // namespace ui

@@ -9,6 +9,7 @@
 namespace ui {
 
 class MainMenu;
+struct Size;
 
 enum class BorderStyle { None, Single, Sizeable, Dialog, ToolWindow, SizeToolWin };
 enum BorderIcon : unsigned { biSystemMenu = 1, biMinimize = 2, biMaximize = 4, biHelp = 8 };
@@ -25,8 +26,8 @@ class Form : public Control {
   explicit Form(std::string name);
   ~Form() override;
 
-  // Frame: border width and title bar height follow the border style (and
-  // a main menu adds its bar), so bounds and client size stay consistent.
+  // The frame around the client area is the backend's (it follows the
+  // border style and a main menu), so bounds and client size stay consistent.
   Rect ClientRect() const override;
   void SetClientSize(int width, int height);
   void SetClientWidth(int w) { SetClientSize(w, ClientHeight()); }
@@ -44,9 +45,9 @@ class Form : public Control {
   void SetFormStyle(FormStyle s);
   bool StayOnTop() const { return formStyle_ == FormStyle::StayOnTop; }
   Position GetPosition() const { return position_; }
-  void SetPosition(Position p) { position_ = p; }
+  void SetPosition(Position p) { Update(position_, p); }
   DefaultMonitor GetDefaultMonitor() const { return monitor_; }
-  void SetDefaultMonitor(DefaultMonitor m) { monitor_ = m; }
+  void SetDefaultMonitor(DefaultMonitor m) { Update(monitor_, m); }
 
   MainMenu* Menu() const { return menu_; }
   void SetMenu(MainMenu* m);
@@ -71,6 +72,7 @@ class Form : public Control {
 
  private:
   void PlaceOnDesktop();
+  Size FrameSize() const;  // what the frame adds to the client area
 
   BorderStyle borderStyle_ = BorderStyle::Sizeable;
   unsigned borderIcons_ = biSystemMenu | biMinimize | biMaximize;

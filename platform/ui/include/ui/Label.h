@@ -7,12 +7,7 @@ class Label : public Control {
  public:
   Label(Component* owner, std::string name);
   bool Transparent() const { return transparent_; }
-  void SetTransparent(bool v) {
-    if (v != transparent_) {
-      transparent_ = v;
-      Changed();
-    }
-  }
+  void SetTransparent(bool v) { Update(transparent_, v); }
 
  private:
   bool transparent_ = true;

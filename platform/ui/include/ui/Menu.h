@@ -10,7 +10,6 @@ namespace ui {
 class MenuItem : public Component {
  public:
   MenuItem(Component* owner, std::string name, std::string caption = {});
-  ~MenuItem() override;
 
   const std::string& Caption() const { return caption_; }
   void SetCaption(const std::string& c);
@@ -29,10 +28,9 @@ class MenuItem : public Component {
   bool Click();
 
  protected:
-  void Inserted() override;
+  void Inserted() override { Attach(); }
 
  private:
-  void Changed();
   std::string caption_;
   std::string bitmap_;
   bool checked_ = false;
@@ -40,10 +38,14 @@ class MenuItem : public Component {
   bool visible_ = true;
 };
 
+// Shown by the form whose menu it is (Form::SetMenu).
 class MainMenu : public Component {
  public:
   MainMenu(Component* owner, std::string name) : Component(owner, std::move(name)) {}
   MenuItem& Add(std::string name, std::string caption) { return Make<MenuItem>(std::move(name), std::move(caption)); }
+
+ protected:
+  void Inserted() override { Attach(); }
 };
 
 }  // namespace ui

@@ -11,12 +11,7 @@ class Panel : public Control {
  public:
   Panel(Component* owner, std::string name);
   Bevel BevelOuter() const { return bevelOuter_; }
-  void SetBevelOuter(Bevel b) {
-    if (b != bevelOuter_) {
-      bevelOuter_ = b;
-      Changed();
-    }
-  }
+  void SetBevelOuter(Bevel b) { Update(bevelOuter_, b); }
 
  private:
   Bevel bevelOuter_ = Bevel::Raised;

@@ -1,6 +1,6 @@
 #pragma once
 // Line series of a chart: points with X, Y, a label and a colour, drawn as
-// lines in the series' colour.
+// lines in the series' colour. A change repaints the chart.
 #include <string>
 #include <vector>
 
@@ -25,18 +25,18 @@ class LineSeries : public Component {
 
   Chart& ParentChart() const { return chart_; }
   const std::string& Title() const { return title_; }
-  void SetTitle(const std::string& t) { title_ = t; }
+  void SetTitle(const std::string& t) { Set(title_, t); }
   TColor SeriesColor() const { return color_; }
-  void SetSeriesColor(TColor c) { color_ = c; }
+  void SetSeriesColor(TColor c) { Set(color_, c); }
   bool Visible() const { return visible_; }
-  void SetVisible(bool v) { visible_ = v; }
+  void SetVisible(bool v) { Set(visible_, v); }
   bool PointerVisible() const { return pointerVisible_; }
-  void SetPointerVisible(bool v) { pointerVisible_ = v; }
+  void SetPointerVisible(bool v) { Set(pointerVisible_, v); }
   bool MarksVisible() const { return marksVisible_; }
-  void SetMarksVisible(bool v) { marksVisible_ = v; }
+  void SetMarksVisible(bool v) { Set(marksVisible_, v); }
 
   int AddXY(double x, double y, const std::string& label = {}, TColor color = clDefault);
-  void Clear() { points_.clear(); }
+  void Clear();
   bool Delete(int index);
   int Count() const { return static_cast<int>(points_.size()); }
   // Index outside the points: 0 read, write ignored.
@@ -64,6 +64,13 @@ class LineSeries : public Component {
   void Repaint();
 
  private:
+  template <class T>
+  void Set(T& field, const T& value) {
+    if (field == value) return;
+    field = value;
+    Repaint();
+  }
+
   Chart& chart_;
   std::string title_;
   TColor color_;

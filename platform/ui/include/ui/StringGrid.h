@@ -30,8 +30,8 @@ class StringGrid : public Control {
   void SetRowCount(int n);
   int FixedCols() const { return fixedCols_; }
   int FixedRows() const { return fixedRows_; }
-  void SetFixedCols(int n) { fixedCols_ = n; }
-  void SetFixedRows(int n) { fixedRows_ = n; }
+  void SetFixedCols(int n) { Update(fixedCols_, n); }
+  void SetFixedRows(int n) { Update(fixedRows_, n); }
   int DefaultColWidth() const { return defaultColWidth_; }
   int DefaultRowHeight() const { return defaultRowHeight_; }
   void SetDefaultColWidth(int w);   // every column
@@ -41,9 +41,9 @@ class StringGrid : public Control {
   bool SetColWidth(int col, int w);   // false outside the grid
   bool SetRowHeight(int row, int h);  // false outside the grid
   unsigned Options() const { return options_; }
-  void SetOptions(unsigned o) { options_ = o; }
+  void SetOptions(unsigned o) { Update(options_, o); }
   ScrollStyle ScrollBars() const { return scrollBars_; }
-  void SetScrollBars(ScrollStyle s) { scrollBars_ = s; }
+  void SetScrollBars(ScrollStyle s) { Update(scrollBars_, s); }
 
   // "" outside the grid; writes outside it are ignored.
   const std::string& Cell(int col, int row) const;

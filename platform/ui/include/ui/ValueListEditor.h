@@ -55,7 +55,7 @@ class ValueListEditor : public Control {
   int RowHeight(int row) const;       // 0 outside the grid
   bool SetRowHeight(int row, int h);  // false (skipped) outside the grid
   unsigned KeyOptions() const { return keyOptions_; }
-  void SetKeyOptions(unsigned o) { keyOptions_ = o; }
+  void SetKeyOptions(unsigned o) { Update(keyOptions_, o); }
 
   int Col() const { return col_; }
   int Row() const { return row_; }

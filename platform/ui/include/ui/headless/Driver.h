@@ -1,12 +1,15 @@
 #pragma once
-// Test side of the headless backend: who answers modal runs and message
-// boxes, and what a chart drew. Only tests and the host stand-in include it.
+// Test side of the headless backend, which a program gets by linking
+// plat_ui_headless: who answers modal runs and message boxes, when the
+// screen catches up, and what a control painted. Only tests and the host
+// stand-in include it.
+#include <cstdint>
 #include <functional>
 #include <vector>
 
 #include "ui/Backend.h"
-#include "ui/Canvas.h"
 #include "ui/Form.h"
+#include "ui/headless/RecordingCanvas.h"
 
 namespace ui::headless {
 
@@ -20,7 +23,8 @@ class DialogDriver {
 };
 
 // nullptr: modal runs press the form's default button at once (OK when it
-// has none) and message boxes take their first button.
+// has none) and message boxes take their first button, their text going to
+// standard error.
 void SetDialogDriver(DialogDriver* d);
 
 // A driver made of two functions; unset ones act as with no driver. It keeps
@@ -37,6 +41,18 @@ class FunctionDriver : public DialogDriver {
 
 // Presses the default button, or sets OK when there is none.
 void AcceptModal(Form& form);
+
+// What a message loop does when it runs out of input: runs the functions
+// posted to the user-interface thread, in order (and those they post), then
+// paints each control that was invalidated or changed since, once, if it
+// shows (one that does not stays due until it does). Nothing else paints.
+void ProcessPending();
+
+// Moves the timer clock forward as a running program would: before each
+// tick, and at the end, ProcessPending; the due ticks in time order (each
+// enabled timer's interval counts from its coming or its last change or
+// tick). Returns the ticks that reached an OnTimer.
+int AdvanceTimers(int64_t ms);
 
 // What the control drew at its last paint.
 const RecordingCanvas& CanvasOf(Control& c);

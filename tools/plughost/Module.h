@@ -1,0 +1,46 @@
+#pragma once
+// A plug-in library loaded the way the recording host loads it, and the
+// headless session of its widgets (ui/headless/Session.h), handed to the
+// host as soon as the library offers it: on Windows while it loads, so that
+// dialogs of the plug-in's own start already reach the host.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ui/headless/Session.h"
+
+namespace plughost {
+
+class PluginModule {
+ public:
+  using SessionHandler = std::function<void(ui::headless::Session&)>;
+  explicit PluginModule(SessionHandler onSession) : onSession_(std::move(onSession)) {}
+  ~PluginModule() { Unload(); }
+  PluginModule(const PluginModule&) = delete;
+  PluginModule& operator=(const PluginModule&) = delete;
+
+  // False with `error` set when the library does not load.
+  bool Load(const std::string& path, std::string& error);
+  void Unload();
+  void* Symbol(const char* name) const;
+  // nullptr when the library offered none.
+  ui::headless::Session* Session() const { return session_; }
+  // The library offers its session.
+  void Offer(ui::headless::Session& s) {
+    session_ = &s;
+    if (onSession_) onSession_(s);
+  }
+
+ private:
+  SessionHandler onSession_;
+  void* handle_ = nullptr;
+  ui::headless::Session* session_ = nullptr;
+};
+
+// Program set-up: arguments as UTF-8, standard output as it is written.
+std::vector<std::string> Arguments(int argc, char** argv);
+void PrepareOutput();
+// Points the plug-ins' host folder at `dir` (PLUGIN_HOST_DIR).
+void SetHostFolder(const std::string& dir);
+
+}  // namespace plughost
