@@ -61,6 +61,15 @@ class ExchangeSource final : public Qz::ByteSource {
   long receive(void* buf, size_t len) override {
     while (at_ < pieces_.size() && pos_ == pieces_[at_].size()) next_piece();
     if (at_ == pieces_.size()) return 0;  // the client closed
+    return take(buf, len);
+  }
+  // What has arrived is the rest of the current frame.
+  long receive_ready(void* buf, size_t len) override {
+    return at_ < pieces_.size() ? take(buf, len) : 0;
+  }
+
+ private:
+  long take(void* buf, size_t len) {
     const std::vector<uint8_t>& p = pieces_[at_];
     size_t k = std::min(len, p.size() - pos_);
     std::copy_n(p.begin() + static_cast<long>(pos_), k, static_cast<uint8_t*>(buf));
@@ -68,7 +77,6 @@ class ExchangeSource final : public Qz::ByteSource {
     return static_cast<long>(k);
   }
 
- private:
   void next_piece() {
     ++at_;
     pos_ = 0;
