@@ -96,6 +96,8 @@ int start_exchange_thread() {
   return rc;
 }
 
+}  // namespace
+
 void serve_connection(FrameReader& in, bool& exit_flag) {
   while (!exit_flag) {
     QzTcpMessage msg(in);
@@ -123,8 +125,6 @@ void serve_connection(FrameReader& in, bool& exit_flag) {
     }
   }
 }
-
-}  // namespace
 
 int RunServer(const ServerOptions& opts) {
   int rc = start_exchange_thread();

@@ -28,6 +28,10 @@ void SendAnsText(const std::string& text);
 // reads the board and queues the cycle's frames, or the exception frame.
 void ExchangeOnce();
 
+// The frame loop of one connection: reads frames until the peer closes or a
+// frame "exit" sets exit_flag, logging and dispatching each valid one.
+void serve_connection(FrameReader& in, bool& exit_flag);
+
 struct ServerOptions {
   int port = 3425;
 };

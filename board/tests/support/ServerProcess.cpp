@@ -110,13 +110,22 @@ bool ServerProcess::wait_log(const std::string& needle, int count, int timeout_m
   return false;
 }
 
-long ServerProcess::peak_rss_kib() const {
-  std::ifstream f("/proc/" + std::to_string(pid_) + "/status");
+namespace {
+
+// A "Vm...:" line of /proc/<pid>/status in KiB, -1 when there is none.
+long status_kib(pid_t pid, const std::string& field) {
+  std::ifstream f("/proc/" + std::to_string(pid) + "/status");
   std::string line;
   while (std::getline(f, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    if (line.rfind(field, 0) == 0) return std::stol(line.substr(field.size()));
   return -1;
 }
+
+}  // namespace
+
+long ServerProcess::peak_rss_kib() const { return status_kib(pid_, "VmHWM:"); }
+
+long ServerProcess::rss_kib() const { return status_kib(pid_, "VmRSS:"); }
 
 int ServerProcess::signal_and_wait(int sig, int timeout_ms) {
   if (pid_ > 0) ::kill(pid_, sig);

@@ -40,7 +40,10 @@ class ServerProcess {
   pid_t pid() const { return pid_; }
   // Peak resident memory of the server in KiB (VmHWM).
   long peak_rss_kib() const;
+  // Resident memory of the server now in KiB (VmRSS).
+  long rss_kib() const;
   const std::string& depth_file() const { return depth_file_; }
+  const std::string& log_file() const { return log_file_; }
   std::string log() const { return read_file(log_file_); }
   // Waits until the log holds needle at least count times.
   bool wait_log(const std::string& needle, int count = 1, int timeout_ms = 5000) const;
