@@ -1,5 +1,6 @@
 #include "Host.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -7,6 +8,7 @@
 
 #include "FpuWords.h"
 #include "HostFunctions.h"
+#include "Output.h"
 #include "Paths.h"
 #include "Printouts.h"
 #include "sys/Files.h"
@@ -68,6 +70,7 @@ Host::Host(std::string pluginPath, std::FILE* out)
       module_([this](ui::headless::Session& s) { Attach(s); }),
       block_(kBlockWords, 0) {
   SetOutput(out_);
+  ListenToCalvor();
   driver_.Answer = [this](const ui::MessageRequest& r) {
     int answer = r.Buttons.empty() ? ui::mrOk : r.Buttons.front();
     if (!plans_.answers.empty()) {
@@ -133,7 +136,7 @@ void Host::Unload() {
   showParam_ = nullptr;
 }
 
-int32_t Host::Call(int32_t action, const std::vector<std::string>& args) {
+std::string Host::Call(int32_t action, const std::vector<std::string>& args) {
   TShowParamRecord rec{};
   rec.Action = action;
   rec.Resolver = Resolver();
@@ -154,9 +157,40 @@ int32_t Host::Call(int32_t action, const std::vector<std::string>& args) {
       else if (key == "value") rec.Value = static_cast<int32_t>(v);
     }
   }
-  int32_t r = showParam_(state, block, 0, 0, nilRec ? nullptr : &rec);
-  std::fprintf(out_, "SHOWPARAM %d -> %d\n", action, r);
-  return r;
+  const auto call = [&] {
+    const int32_t r = showParam_(state, block, 0, 0, nilRec ? nullptr : &rec);
+    Print("SHOWPARAM %d -> %d%s\n", action, r, std::this_thread::get_id() != uiThread_ ? " on the worker" : "");
+  };
+  if (worker_ != nullptr) return OnWorker(call);
+  call();
+  return {};
+}
+
+// A call that has not ended after a minute is taken for a deadlock: the run
+// ends there.
+std::string Host::OnWorker(const std::function<void()>& call) {
+  std::string printed;
+  worker_->Start([&] {
+    call();
+    printed = TakeHeldOutput();
+  });
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  const auto done = [&] {
+    if (worker_->Done()) return true;
+    if (std::chrono::steady_clock::now() < limit) return false;
+    std::fprintf(out_, "the call on the worker did not end: deadlock\n");
+    std::fflush(out_);
+    std::_Exit(3);
+  };
+  if (native_ != nullptr && !busy_) {
+    native_->PumpUntil(done);
+    return printed;
+  }
+  while (!done()) {
+    if (!busy_ && module_.Session() != nullptr) Widgets().ProcessPending();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return printed;
 }
 
 bool Host::Click(const std::string& target) {
@@ -267,11 +301,12 @@ bool Host::Play(const std::string& line) {
     std::fprintf(out_, "no plug-in loaded\n");
     return false;
   }
+  std::string fromWorker;
   if (auto it = ActionNames().find(cmd); it != ActionNames().end()) {
     if (cmd == "open" && !args.empty() && args[0].find('=') == std::string::npos) args[0] = "param=" + args[0];
-    Call(it->second, args);
+    fromWorker = Call(it->second, args);
   } else if (cmd == "call" && arg(0, a)) {
-    Call(static_cast<int32_t>(a), {args.begin() + 1, args.end()});
+    fromWorker = Call(static_cast<int32_t>(a), {args.begin() + 1, args.end()});
   } else if (cmd == "depth" && arg(0, a)) {
     state_.Depth = static_cast<int32_t>(a);
   } else if (cmd == "accum" && arg(0, a)) {
@@ -318,6 +353,12 @@ bool Host::Play(const std::string& line) {
   } else if (native_ != nullptr && native_->Run(cmd, args, ok)) {
   } else if (IsSessionLine(cmd)) {
     ok = module_.Session() != nullptr && SessionLine(cmd, args);
+  } else if (cmd == "worker" && args.size() == 1 && (args[0] == "on" || args[0] == "busy" || args[0] == "off")) {
+    busy_ = args[0] == "busy";
+    if (args[0] == "off")
+      worker_.reset();
+    else if (worker_ == nullptr)
+      worker_ = std::make_unique<Worker>();
   } else if (cmd == "reload") {
     Unload();
     ok = Load();
@@ -327,11 +368,12 @@ bool Host::Play(const std::string& line) {
     ok = false;
   }
   // The host's message loop catches up between two lines: posted work, then
-  // the paints that are due.
-  if (native_ != nullptr)
+  // the paints that are due. Then what the worker printed.
+  if (!busy_ && native_ != nullptr)
     native_->CatchUp();
-  else if (module_.Session() != nullptr)
+  else if (!busy_ && module_.Session() != nullptr)
     Widgets().ProcessPending();
+  std::fputs(fromWorker.c_str(), out_);
   if (!ok) std::fprintf(out_, "cannot play: %s\n", line.c_str());
   std::fflush(out_);
   return ok;

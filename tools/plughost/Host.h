@@ -4,14 +4,17 @@
 #include <cstdint>
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Module.h"
 #include "ShowParam.h"
 #include "WindowDriver.h"
+#include "Worker.h"
 #include "sys/Clock.h"
 #include "ui/headless/Driver.h"
 
@@ -28,7 +31,11 @@ class Host {
   bool Run(const std::string& line);
 
  private:
-  int32_t Call(int32_t action, const std::vector<std::string>& args);
+  // What the call printed on the worker, to be printed at the line's end.
+  std::string Call(int32_t action, const std::vector<std::string>& args);
+  // A call made on the worker thread while this thread waits: with its
+  // message loop running, or, when busy, without. What it printed there.
+  std::string OnWorker(const std::function<void()>& call);
   bool Click(const std::string& target);
   bool UserInput(const std::string& cmd, const std::vector<std::string>& args);
   // A line for the headless session (or, natively, one it cannot play).
@@ -52,6 +59,10 @@ class Host {
   ModalPlan* collecting_ = nullptr;
   // The real windows of a plug-in without a headless session.
   std::unique_ptr<WindowDriver> native_;
+  // The host's calls go to the worker while there is one.
+  std::unique_ptr<Worker> worker_;
+  bool busy_ = false;  // this thread runs no message loop meanwhile
+  const std::thread::id uiThread_ = std::this_thread::get_id();
 };
 
 }  // namespace plughost

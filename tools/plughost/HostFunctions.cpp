@@ -5,22 +5,21 @@
 #include <vector>
 
 #include "Calvor.h"
+#include "Output.h"
 
 namespace plughost {
 
 namespace {
 
-std::FILE* g_out = stdout;
-
 void PrintSend(const char* name, ModuleBData* data) {
   std::vector<uint8_t> bytes;
   if (!ReadModuleBData(data, bytes)) {
-    std::fprintf(g_out, "%s: not a byte array\n", name);
+    Print("%s: not a byte array\n", name);
     return;
   }
-  std::fprintf(g_out, "%s", name);
-  for (uint8_t b : bytes) std::fprintf(g_out, " %02X", b);
-  std::fprintf(g_out, "\n");
+  Print("%s", name);
+  for (uint8_t b : bytes) Print(" %02X", b);
+  Print("\n");
 }
 
 int32_t QZ_HOSTCALL SendModuleBData(ModuleBData* data) {
@@ -39,20 +38,17 @@ void* QZ_HOSTCALL Resolve(const char* name) {
     fn = reinterpret_cast<void*>(&SendModuleBData);
   else if (name != nullptr && std::strcmp(name, "Hx_SendModuleBData_Thread") == 0)
     fn = reinterpret_cast<void*>(&SendModuleBDataThread);
-  std::fprintf(g_out, "resolve %s -> %s\n", name != nullptr ? name : "(nil)", fn != nullptr ? "found" : "nil");
+  Print("resolve %s -> %s\n", name != nullptr ? name : "(nil)", fn != nullptr ? "found" : "nil");
   return fn;
 }
 
 void CalvorCall(void*, uint32_t code, uint32_t zero1, uint32_t zero2) {
-  std::fprintf(g_out, "Calvor.SendParam 0x%04X %u %u\n", code, zero1, zero2);
+  Print("Calvor.SendParam 0x%04X %u %u\n", code, zero1, zero2);
 }
 
 }  // namespace
 
-void SetOutput(std::FILE* out) {
-  g_out = out;
-  CalvorSetListener(&CalvorCall, nullptr);
-}
+void ListenToCalvor() { CalvorSetListener(&CalvorCall, nullptr); }
 
 THostResolver Resolver() { return &Resolve; }
 

@@ -42,6 +42,8 @@ class WindowDriver {
   virtual void EndLine() = 0;
   // Between two lines the host's message loop catches up.
   virtual void CatchUp() = 0;
+  // The host's message loop runs until `done` (asked after every message).
+  virtual void PumpUntil(const std::function<bool()>& done) = 0;
 };
 
 // nullptr where there are no real windows. `runLine` plays a line of a

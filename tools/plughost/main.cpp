@@ -2,7 +2,7 @@
 // scenario on it. Usage: plughost [--host-dir DIR] PLUGIN [SCRIPT]
 // (script from standard input without SCRIPT or with "-"). Exit status 0
 // when every line played, 1 when some line could not be played, 2 when the
-// plug-in did not load.
+// plug-in did not load, 3 when a call on the worker thread did not end.
 #include <cstdio>
 #include <fstream>
 #include <iostream>

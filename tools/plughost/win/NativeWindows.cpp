@@ -97,14 +97,18 @@ class NativeWindows final : public WindowDriver {
       if (Visible(f)) before_.insert(f);
   }
   void EndLine() override { --lines_; }
+  // The player's own timer plays only in the plug-in's loops (message boxes,
+  // modal runs): a window that the host's loop sees come is no dialog.
   void CatchUp() override {
-    ++pumping_;
     MSG m;
     while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+      if (m.hwnd == window_ && m.message == WM_TIMER) continue;
       TranslateMessage(&m);
       DispatchMessageW(&m);
     }
-    --pumping_;
+  }
+  void PumpUntil(const std::function<bool()>& done) override {
+    for (CatchUp(); !done(); CatchUp()) MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
   }
 
  private:
@@ -117,16 +121,14 @@ class NativeWindows final : public WindowDriver {
     return DefWindowProcW(h, msg, wp, lp);
   }
 
-  // Whichever message loop runs: a box gets its answer; a dialog that a
-  // line opened gets its plan.
+  // A loop of the plug-in's own runs: a box gets its answer; a dialog that
+  // a line opened gets its plan.
   void Play() {
     if (HWND box = FindMessageBox(); box != nullptr && box != answering_) {
       Answer(box);
       return;
     }
-    // Only a loop of the plug-in's own (a modal run) makes a dialog of the
-    // active window; the host's loop between lines does not.
-    if (lines_ == 0 || pumping_ > 0 || playingModal_) return;
+    if (lines_ == 0 || playingModal_) return;
     for (HWND f : Forms())
       if (f != handled_ && Visible(f) && IsWindowEnabled(f) && before_.count(f) == 0) {
         PlayModal(f);
@@ -202,7 +204,6 @@ class NativeWindows final : public WindowDriver {
   std::function<bool(const std::string&)> runLine_;
   HWND window_ = nullptr;
   int lines_ = 0;
-  int pumping_ = 0;
   bool playingModal_ = false;
   HWND handled_ = nullptr;
   std::set<HWND> before_;
@@ -315,11 +316,10 @@ bool NativeWindows::Wait(const std::vector<std::string>& args) {
   const std::string before = target != nullptr ? TextOf(target) : std::string();
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   bool changed = false;
-  while (!changed && std::chrono::steady_clock::now() < end) {
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    CatchUp();
+  PumpUntil([&] {
     changed = target != nullptr && TextOf(target) != before;
-  }
+    return changed || std::chrono::steady_clock::now() >= end;
+  });
   if (target != nullptr) std::fprintf(out_, "wait %s: %s\n", args[1].c_str(), changed ? "changed" : "unchanged");
   return true;
 }

@@ -84,8 +84,8 @@ int NativeBackend::ShowBox(const MessageRequest& r) {
   return MessageBoxW(owner, text.c_str(), caption.c_str(), flags);
 }
 
-// Asked while the library loads (inside the loader's lock, where no window
-// may be made and no message loop run): shown once the library has loaded,
+// Asked while the library loads (inside the loader's lock, where no box
+// may be shown and no message loop run): shown once the library has loaded,
 // from the user-interface thread's message loop. Only a message with one
 // button is asked there; the caller gets that button.
 void NativeBackend::ShowDeferred(const MessageRequest& r) {

@@ -139,9 +139,9 @@ void NativeBackend::RegisterClasses() {
   }
 }
 
-// The thread that makes the first window owns the message-only window:
-// posted work and timers run there, and it counts as the user-interface
-// thread from then on.
+// The message-only window: posted work and timers run on its thread, the
+// user-interface thread. A library makes it as it loads; a program that
+// links this backend, with its first window.
 void NativeBackend::EnsureUiWindow() {
   if (uiWindow_ != nullptr) return;
   RegisterClasses();
@@ -363,7 +363,9 @@ struct Installer {
 }  // namespace ui::win32
 
 // Runs after the module's static objects were made, still inside the
-// loader's lock: nothing may be shown before it returns.
+// loader's lock: nothing may be shown (no message loop run) before it
+// returns; the message-only window, which only this thread's calls reach,
+// may be made.
 extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
   if (reason == DLL_PROCESS_ATTACH && ui::win32::g_backend != nullptr) ui::win32::g_backend->LoadFinished();
   return TRUE;

@@ -72,9 +72,15 @@ class NativeBackend final : public Backend {
   void Post(std::function<void()> f) override;
   bool OnUiThread() const override;
 
-  // The library has finished loading (its DllMain has run): from now on
-  // windows may be made and message loops run.
-  void LoadFinished() { loading_ = false; }
+  // The library has finished loading (its DllMain runs, still inside the
+  // loader's lock): message loops may run from now on. The message-only
+  // window is made here, on the thread that loaded the library, so that
+  // work posted from another thread before any window of the library
+  // exists (a host's first spOpen made on its worker) reaches this thread.
+  void LoadFinished() {
+    loading_ = false;
+    EnsureUiWindow();
+  }
 
   HINSTANCE Module() const { return module_; }
   const std::wstring& ClassName(Kind kind) const;
