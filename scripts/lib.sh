@@ -1,6 +1,6 @@
 # Shared helpers of the project scripts.
 
-step() { printf '\n=== %s ===\n' "$*"; }
+step() { printf '\n=== %s === (%d s)\n' "$*" "$SECONDS"; }
 
 # Installs the Debian packages that are missing (needs root, as on CI).
 ensure_packages() {
