@@ -10,7 +10,7 @@
 
 #include "RealWindows.h"
 #include "WindowDriver.h"
-#include "ui/win32/Introspection.h"
+#include "ui/win32/WindowQuery.h"
 
 namespace plughost {
 

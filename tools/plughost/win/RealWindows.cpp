@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "text/utf16.h"
-#include "ui/win32/Introspection.h"
+#include "ui/win32/WindowQuery.h"
 
 namespace plughost::win {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The plug-in's real windows as the host stand-in finds, reads and pictures
-// them with the Win32 API (names from ui/win32/Introspection.h).
+// them with the Win32 API (names from ui/win32/WindowQuery.h).
 #include <cstdint>
 #include <cstdio>
 #include <string>

@@ -7,7 +7,7 @@
 #include "text/utf16.h"
 #include "ui/StringGrid.h"
 #include "ui/ValueListEditor.h"
-#include "ui/win32/Introspection.h"
+#include "ui/win32/WindowQuery.h"
 
 namespace ui::win32 {
 

@@ -14,7 +14,7 @@
 #include "text/utf16.h"
 #include "sys/HostFpuState.h"
 #include "ui/Form.h"
-#include "ui/win32/Introspection.h"
+#include "ui/win32/WindowQuery.h"
 
 namespace ui::win32 {
 

@@ -15,7 +15,7 @@
 #include "ui/StatusBar.h"
 #include "ui/StringGrid.h"
 #include "ui/ValueListEditor.h"
-#include "ui/win32/Introspection.h"
+#include "ui/win32/WindowQuery.h"
 
 #include <commctrl.h>
 
