@@ -16,6 +16,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
+# QZ_WINE: the loader (`wine`, or /usr/lib/wine/wine64 where the kernel runs
+# no 32-bit program); OFF builds the tests without anything to run them.
 find_program(QZ_WINE wine NO_CMAKE_FIND_ROOT_PATH)
 if(QZ_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${QZ_WINE})

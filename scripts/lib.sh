@@ -86,6 +86,39 @@ run_fuzzers() {
   done
 }
 
+# Whether the kernel runs 32-bit x86 programs (some kernels of these machines
+# do not: every one fails with "Exec format error", wine32 included). A
+# three-instruction program made with binutils alone answers; QZ_NO_I386=1
+# answers no, so that both paths can be tried anywhere.
+kernel_runs_i386() {
+  [ "${QZ_NO_I386:-}" = 1 ] && return 1
+  local dir rc=0
+  dir=$(mktemp -d)
+  printf '.globl _start\n_start:\n movl $1, %%eax\n xorl %%ebx, %%ebx\n int $0x80\n' >"$dir/probe.s"
+  { as --32 "$dir/probe.s" -o "$dir/probe.o" && ld -m elf_i386 "$dir/probe.o" -o "$dir/probe" &&
+    "$dir/probe"; } >/dev/null 2>&1 || rc=1
+  rm -rf "$dir"
+  return $rc
+}
+
+# Chooses how Windows programs run: where the kernel runs 32-bit programs,
+# Debian's `wine` with wine32 (i686 and x86_64 programs); elsewhere the
+# 64-bit loader called directly (Debian's script would pick the 32-bit one
+# whenever wine32 is installed), x86_64 programs only. Sets wine_i386 (1 or
+# 0) and wine_loader, the command to give CMake as its emulator and to put
+# in front of every Windows program.
+select_wine() {
+  if kernel_runs_i386; then
+    ensure_wine32
+    wine_i386=1
+    wine_loader=$(command -v wine)
+  else
+    wine_i386=0
+    wine_loader=/usr/lib/wine/wine64
+    export WINELOADER=$wine_loader
+  fi
+}
+
 # wine32 (the i386 build of wine, which runs 32-bit Windows programs) needs
 # the i386 architecture in dpkg and a fresh package list first.
 ensure_wine32() {
@@ -122,6 +155,6 @@ stop_virtual_display() {
 # title bars itself (there is no window manager), and has its own fonts
 # (the title bar's buttons, MS Sans Serif, Fixedsys) where programs find them.
 prepare_window_prefix() {
-  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f </dev/null >/dev/null 2>&1
+  "$wine_loader" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f </dev/null >/dev/null 2>&1
   cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
 }
