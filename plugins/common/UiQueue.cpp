@@ -5,20 +5,21 @@
 #include <deque>
 #include <exception>
 #include <mutex>
-#include <thread>
 #include <utility>
 
 #include "sys/HostFpuState.h"
+#include "sys/ThreadId.h"
 #include "ui/Backend.h"
+#include "ui/Busy.h"
 
 struct UiQueue::Inbox {
   std::mutex m;
   std::condition_variable idle;
   std::deque<std::function<void()>> pending;
   bool closed = false;
-  bool scheduled = false;  // a Drain waits in the backend's queue
+  bool scheduled = false;  // a Drain waits in the backend's queue, or for the thread to be idle
   int running = 0;         // pieces running on the user-interface thread, nested
-  std::thread::id runner;  // that thread while one runs
+  sys::ThreadId runner = 0;  // that thread while one runs
 };
 
 namespace {
@@ -56,17 +57,18 @@ void ScheduleIfDue(const Inbox& in) {
 
 // While a piece runs, work that comes (into a modal loop inside it) waits
 // until it has ended; then it is due. Entered and left with the lock held.
+// A piece is busy code: a handler's wait covers it too.
 class PieceScope {
  public:
   PieceScope(const Inbox& in, std::unique_lock<std::mutex>& lock) : in_(in), lock_(lock) {
     ++in_->running;
-    in_->runner = std::this_thread::get_id();
+    in_->runner = sys::CurrentThreadId();
     lock_.unlock();
   }
   ~PieceScope() {
     lock_.lock();
     if (--in_->running > 0) return;
-    in_->runner = {};
+    in_->runner = 0;
     in_->idle.notify_all();
     ScheduleIfDue(in_);
   }
@@ -76,6 +78,7 @@ class PieceScope {
  private:
   const Inbox& in_;
   std::unique_lock<std::mutex>& lock_;
+  const ui::BusyScope busy_;
 };
 
 // What was pending when it began, one piece at a time; what comes meanwhile
@@ -91,11 +94,23 @@ void RunPending(const Inbox& in, std::unique_lock<std::mutex>& lock) {
   }
 }
 
+// A window's handler, a modal run or a message box further up the stack
+// (of this plug-in or, where the widget layer is shared, of another): the
+// work waits until it has returned, so that nothing frees a window under it.
+bool HandlerRunning(const Inbox& in) {
+  if (!ui::Busy()) return false;
+  if (!in->scheduled) {
+    in->scheduled = true;
+    ui::WhenIdle([in] { Drain(in); });
+  }
+  return true;
+}
+
 void Drain(const Inbox& in) {
   std::unique_lock<std::mutex> lock(in->m);
   in->scheduled = false;
   // Inside a running piece: its end schedules the rest.
-  if (in->running > 0) return;
+  if (in->running > 0 || HandlerRunning(in)) return;
   RunPending(in, lock);
 }
 
@@ -106,12 +121,18 @@ UiQueue::UiQueue() : inbox_(std::make_shared<Inbox>()) {}
 bool UiQueue::OnUiThread() { return ui::CurrentBackend().OnUiThread(); }
 
 void UiQueue::Run(std::function<void()> f) {
-  if (!OnUiThread()) {
-    const std::lock_guard<std::mutex> lock(inbox_->m);
+  const bool now = OnUiThread();
+  {
+    std::unique_lock<std::mutex> lock(inbox_->m);
     if (inbox_->closed) return;
-    inbox_->pending.push_back(std::move(f));
-    ScheduleIfDue(inbox_);
-    return;
+    // Work of a busy user-interface thread, or of another thread, comes in
+    // order after what is pending.
+    if (!now || inbox_->running > 0 || ui::Busy()) {
+      inbox_->pending.push_back(std::move(f));
+      if (now) HandlerRunning(inbox_);
+      ScheduleIfDue(inbox_);
+      return;
+    }
   }
   CatchUp();
   std::unique_lock<std::mutex> lock(inbox_->m);
@@ -129,7 +150,7 @@ void UiQueue::Show(std::function<void()> f) {
 void UiQueue::CatchUp() {
   if (!OnUiThread()) return;
   std::unique_lock<std::mutex> lock(inbox_->m);
-  if (inbox_->running > 0 || inbox_->pending.empty()) return;
+  if (inbox_->running > 0 || inbox_->pending.empty() || HandlerRunning(inbox_)) return;
   RunPending(inbox_, lock);
 }
 
@@ -140,6 +161,6 @@ void UiQueue::Close() {
     inbox_->closed = true;
     dropped.swap(inbox_->pending);
     // A piece up this very thread's stack cannot be waited for.
-    inbox_->idle.wait(lock, [&] { return inbox_->running == 0 || inbox_->runner == std::this_thread::get_id(); });
+    inbox_->idle.wait(lock, [&] { return inbox_->running == 0 || inbox_->runner == sys::CurrentThreadId(); });
   }
 }

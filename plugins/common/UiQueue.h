@@ -20,15 +20,18 @@ class UiQueue {
   static bool OnUiThread();
 
   // On the user-interface thread: what is still pending runs first, then
-  // f, before Run returns. From another thread: f runs later on the
-  // user-interface thread, after what was handed in before it.
+  // f, before Run returns. From another thread, or while a piece, a
+  // window's handler, a modal run or a message box is running further up
+  // the user-interface thread's stack (the host calling from inside their
+  // message loop): f runs later on that thread, after what was handed in
+  // before it, once they have returned.
   void Run(std::function<void()> f);
   // What a data call shows: at once on the user-interface thread, else as
   // Run. f may run while the caller holds its plug-in's lock, so it only
   // touches widgets.
   void Show(std::function<void()> f);
   // On the user-interface thread, runs what is pending (not while a piece
-  // of it is running further up the stack); elsewhere nothing.
+  // or a handler is running further up the stack); elsewhere nothing.
   void CatchUp();
   // At unload: drops what is pending and waits until no piece runs on
   // another thread. Nothing handed in afterwards runs.

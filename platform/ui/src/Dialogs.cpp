@@ -1,5 +1,7 @@
 #include "ui/Dialogs.h"
 
+#include "ui/Busy.h"
+
 namespace ui {
 
 int MessageDlg(const std::string& text, MsgType type, const std::vector<int>& buttons) {
@@ -7,6 +9,7 @@ int MessageDlg(const std::string& text, MsgType type, const std::vector<int>& bu
   r.Text = text;
   r.Type = type;
   r.Buttons = buttons;
+  const BusyScope busy;
   return CurrentBackend().Message(r);
 }
 
@@ -15,6 +18,7 @@ int ShowMessageBox(const std::string& text, const std::string& caption, const st
   r.Caption = caption;
   r.Text = text;
   r.Buttons = buttons;
+  const BusyScope busy;
   return CurrentBackend().Message(r);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ui/Backend.h"
+#include "ui/Busy.h"
 #include "ui/Menu.h"
 #include "ui/Screen.h"
 
@@ -126,6 +127,7 @@ bool Form::Close() {
 }
 
 int Form::ShowModal() {
+  const BusyScope busy;
   modalResult_ = mrNone;
   modal_ = true;
   SetVisible(true);

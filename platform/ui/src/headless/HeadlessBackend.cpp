@@ -8,9 +8,10 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <thread>
 
+#include "sys/ThreadId.h"
 #include "ui/Backend.h"
+#include "ui/Busy.h"
 #include "ui/Timer.h"
 #include "ui/headless/Driver.h"
 #include "Announce.h"
@@ -39,7 +40,7 @@ Size Frame(const FrameStyle& f) {
 
 class HeadlessBackend : public Backend {
  public:
-  HeadlessBackend() : uiThread_(std::this_thread::get_id()) {}
+  HeadlessBackend() : uiThread_(sys::CurrentThreadId()) {}
 
   void Attached(Component& c) override {
     if (auto* t = dynamic_cast<Timer*>(&c)) timers_.push_back({t, now_ + t->Interval()});
@@ -89,7 +90,7 @@ class HeadlessBackend : public Backend {
   }
 
   // The thread the program started on.
-  bool OnUiThread() const override { return std::this_thread::get_id() == uiThread_; }
+  bool OnUiThread() const override { return sys::CurrentThreadId() == uiThread_; }
 
   void ProcessPending() {
     while (std::function<void()> f = NextPosted()) f();
@@ -126,6 +127,7 @@ class HeadlessBackend : public Backend {
       Timer* t = next->timer;
       now_ = next->due;
       Changed(*t);  // the next interval starts now
+      const BusyScope busy;
       if (t->Fire()) ++fired;
     }
     now_ = target;
@@ -160,7 +162,7 @@ class HeadlessBackend : public Backend {
     return f;
   }
 
-  std::thread::id uiThread_;
+  sys::ThreadId uiThread_;
   std::vector<Running> timers_;  // in the order they came
   int64_t now_ = 0;
   std::map<const Component*, std::unique_ptr<RecordingCanvas>> canvases_;

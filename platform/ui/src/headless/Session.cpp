@@ -1,5 +1,6 @@
 #include "ui/headless/Session.h"
 
+#include "ui/Busy.h"
 #include "ui/Button.h"
 #include "ui/Chart.h"
 #include "ui/CheckBox.h"
@@ -27,9 +28,13 @@ class LocalSession final : public Session {
   }
   int AdvanceTimers(int64_t ms) override { return headless::AdvanceTimers(ms); }
   void ProcessPending() override { headless::ProcessPending(); }
-  bool FireTimer(Timer& timer) override { return timer.Fire(); }
+  bool FireTimer(Timer& timer) override {
+    const BusyScope busy;
+    return timer.Fire();
+  }
 
   Input Click(Component& c) override {
+    const BusyScope busy;
     if (auto* b = dynamic_cast<Button*>(&c)) return Took(b->Click());
     if (auto* s = dynamic_cast<SpeedButton*>(&c)) return Took(s->Click());
     if (auto* cb = dynamic_cast<CheckBox*>(&c)) return Took(cb->Click());
@@ -37,23 +42,28 @@ class LocalSession final : public Session {
     return Input::None;
   }
   Input Select(Component& c, int col, int row) override {
+    const BusyScope busy;
     if (auto* v = dynamic_cast<ValueListEditor*>(&c)) return Took(v->Select(col, row));
     if (auto* g = dynamic_cast<StringGrid*>(&c)) return Took(g->Select(col, row));
     return Input::None;
   }
   Input Edit(Component& c, const std::string& text) override {
+    const BusyScope busy;
     auto* v = dynamic_cast<ValueListEditor*>(&c);
     return v != nullptr ? Took(v->EditCell(text)) : Input::None;
   }
   Input AddRow(Component& c) override {
+    const BusyScope busy;
     auto* v = dynamic_cast<ValueListEditor*>(&c);
     return v != nullptr ? Took(v->AddRowByUser() >= 0) : Input::None;
   }
   Input DeleteRow(Component& c) override {
+    const BusyScope busy;
     auto* v = dynamic_cast<ValueListEditor*>(&c);
     return v != nullptr ? Took(v->DeleteRowByUser()) : Input::None;
   }
   Input ChartClick(Component& c, int x, int y) override {
+    const BusyScope busy;
     auto* ch = dynamic_cast<Chart*>(&c);
     if (ch == nullptr) return Input::None;
     ch->Click(x, y);
@@ -62,7 +72,10 @@ class LocalSession final : public Session {
 
   void SetDialogDriver(DialogDriver* driver) override { headless::SetDialogDriver(driver); }
   void AcceptModal(Form& form) override { headless::AcceptModal(form); }
-  void CloseForm(Form& form) override { form.Close(); }
+  void CloseForm(Form& form) override {
+    const BusyScope busy;
+    form.Close();
+  }
 
   void SetDecimalSeparator(char c) override { sys::Formats().DecimalSeparator = c; }
   void SetClock(const sys::DateTime& fixed) override {

@@ -4,6 +4,7 @@
 
 #include "NativeBackend.h"
 #include "text/utf16.h"
+#include "ui/Busy.h"
 #include "ui/Form.h"
 
 namespace ui::win32 {
@@ -89,7 +90,10 @@ int NativeBackend::ShowBox(const MessageRequest& r) {
 // from the user-interface thread's message loop. Only a message with one
 // button is asked there; the caller gets that button.
 void NativeBackend::ShowDeferred(const MessageRequest& r) {
-  Post([this, r] { ShowBox(r); });
+  Post([this, r] {
+    const BusyScope busy;
+    ShowBox(r);
+  });
 }
 
 int NativeBackend::Message(const MessageRequest& r) {

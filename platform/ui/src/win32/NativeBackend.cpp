@@ -13,6 +13,7 @@
 
 #include "text/utf16.h"
 #include "sys/HostFpuState.h"
+#include "ui/Busy.h"
 #include "ui/Form.h"
 #include "ui/win32/WindowQuery.h"
 
@@ -61,7 +62,9 @@ void DestroyOrAbandon(HWND h, HINSTANCE module) {
 
 }  // namespace
 
-void Guarded(const std::function<void()>& work) noexcept {
+namespace {
+
+void Shielded(const std::function<void()>& work) noexcept {
   HostFpuState fpu;
   try {
     work();
@@ -70,6 +73,13 @@ void Guarded(const std::function<void()>& work) noexcept {
   } catch (...) {
     std::fprintf(stderr, "ui: unknown failure in a window's handler\n");
   }
+}
+
+}  // namespace
+
+void Guarded(const std::function<void()>& work) noexcept {
+  const BusyScope busy;
+  Shielded(work);
 }
 
 Native::~Native() {
@@ -269,7 +279,8 @@ void NativeBackend::RunPosted() {
     batch.swap(posted_);
     kicked_ = false;
   }
-  for (auto& f : batch) Guarded(f);
+  // Not a handler: the work decides itself what waits for a busy thread.
+  for (auto& f : batch) Shielded(f);
 }
 
 bool NativeBackend::OnUiThread() const { return GetCurrentThreadId() == uiThread_; }
