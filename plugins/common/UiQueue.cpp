@@ -1,6 +1,5 @@
 #include "UiQueue.h"
 
-#include <condition_variable>
 #include <cstdio>
 #include <deque>
 #include <exception>
@@ -8,18 +7,15 @@
 #include <utility>
 
 #include "sys/HostFpuState.h"
-#include "sys/ThreadId.h"
 #include "ui/Backend.h"
 #include "ui/Busy.h"
 
 struct UiQueue::Inbox {
   std::mutex m;
-  std::condition_variable idle;
   std::deque<std::function<void()>> pending;
   bool closed = false;
   bool scheduled = false;  // a Drain waits in the backend's queue, or for the thread to be idle
   int running = 0;         // pieces running on the user-interface thread, nested
-  sys::ThreadId runner = 0;  // that thread while one runs
 };
 
 namespace {
@@ -62,14 +58,11 @@ class PieceScope {
  public:
   PieceScope(const Inbox& in, std::unique_lock<std::mutex>& lock) : in_(in), lock_(lock) {
     ++in_->running;
-    in_->runner = sys::CurrentThreadId();
     lock_.unlock();
   }
   ~PieceScope() {
     lock_.lock();
     if (--in_->running > 0) return;
-    in_->runner = 0;
-    in_->idle.notify_all();
     ScheduleIfDue(in_);
   }
   PieceScope(const PieceScope&) = delete;
@@ -154,13 +147,14 @@ void UiQueue::CatchUp() {
   RunPending(inbox_, lock);
 }
 
+// Nothing is waited for: this runs as the library unloads, inside the
+// loader's lock on Windows, where a user-interface thread that needs that
+// lock could never end its piece, and at the process's end, where that
+// thread is gone. A piece that runs a message loop keeps its library
+// loaded until it has returned (see the native backend).
 void UiQueue::Close() {
   std::deque<std::function<void()>> dropped;
-  {
-    std::unique_lock<std::mutex> lock(inbox_->m);
-    inbox_->closed = true;
-    dropped.swap(inbox_->pending);
-    // A piece up this very thread's stack cannot be waited for.
-    inbox_->idle.wait(lock, [&] { return inbox_->running == 0 || inbox_->runner == sys::CurrentThreadId(); });
-  }
+  const std::lock_guard<std::mutex> lock(inbox_->m);
+  inbox_->closed = true;
+  dropped.swap(inbox_->pending);
 }

@@ -33,8 +33,8 @@ class UiQueue {
   // On the user-interface thread, runs what is pending (not while a piece
   // or a handler is running further up the stack); elsewhere nothing.
   void CatchUp();
-  // At unload: drops what is pending and waits until no piece runs on
-  // another thread. Nothing handed in afterwards runs.
+  // At unload: drops what is pending, waiting for nothing. Nothing handed
+  // in afterwards runs.
   void Close();
 
   struct Inbox;  // what the backend's queue holds on to

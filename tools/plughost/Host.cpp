@@ -297,7 +297,9 @@ bool Host::Play(const std::string& line) {
   long long a = 0, b = 0, c = 0;
   bool ok = true;
 
-  if (showParam_ == nullptr && cmd != "reload" && cmd != "echo") {
+  // Only the host's calls need the plug-in: the windows it left may be
+  // looked at without it.
+  if (showParam_ == nullptr && (ActionNames().count(cmd) != 0 || cmd == "call")) {
     std::fprintf(out_, "no plug-in loaded\n");
     return false;
   }
@@ -362,6 +364,21 @@ bool Host::Play(const std::string& line) {
   } else if (cmd == "reload") {
     Unload();
     ok = Load();
+  } else if (cmd == "unload" && args.empty()) {
+    // On the worker when it is on, as a host that unloads from there.
+    if (worker_ != nullptr)
+      fromWorker = OnWorker([this] { module_.Unload(); });
+    else
+      module_.Unload();
+    showParam_ = nullptr;
+    std::fprintf(out_, "unloaded\n");
+  } else if (cmd == "load" && args.empty()) {
+    ok = Load();
+  } else if (cmd == "exit" && arg(0, a)) {
+    // The process ends from the worker when it is on, the plug-in loaded.
+    std::fflush(out_);
+    if (worker_ != nullptr) OnWorker([a] { EndProcess(static_cast<int>(a)); });
+    EndProcess(static_cast<int>(a));
   } else if (cmd == "echo") {
     std::fprintf(out_, "%s\n", line.substr(line.find("echo") + 5 > line.size() ? line.size() : line.find("echo") + 5).c_str());
   } else {

@@ -42,5 +42,8 @@ std::vector<std::string> Arguments(int argc, char** argv);
 void PrepareOutput();
 // Points the plug-ins' host folder at `dir` (PLUGIN_HOST_DIR).
 void SetHostFolder(const std::string& dir);
+// Ends the process with `code` the way the system's exit does, libraries
+// loaded (on Windows from any thread, the others ended first).
+[[noreturn]] void EndProcess(int code);
 
 }  // namespace plughost

@@ -28,6 +28,7 @@ BusyScope::~BusyScope() {
   due.swap(Waiting());
   // Posted, not run: the code that opened the scope is still returning.
   for (auto& f : due) CurrentBackend().Post(std::move(f));
+  CurrentBackend().Idle();
 }
 
 bool Busy() { return g_depth > 0 && CurrentBackend().OnUiThread(); }

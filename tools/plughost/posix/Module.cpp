@@ -33,4 +33,6 @@ void PrepareOutput() {}
 
 void SetHostFolder(const std::string& dir) { setenv("PLUGIN_HOST_DIR", dir.c_str(), 1); }
 
+void EndProcess(int code) { std::exit(code); }
+
 }  // namespace plughost

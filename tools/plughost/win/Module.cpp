@@ -55,6 +55,8 @@ std::vector<std::string> Arguments(int, char**) { return plat::CommandLineArgume
 // Line ends as written: a text-mode stdout would turn each into CR LF.
 void PrepareOutput() { _setmode(_fileno(stdout), _O_BINARY); }
 
+void EndProcess(int code) { ExitProcess(static_cast<UINT>(code)); }
+
 void SetHostFolder(const std::string& dir) {
   SetEnvironmentVariableW(L"PLUGIN_HOST_DIR", plat::Utf8ToWide(dir).c_str());
 }

@@ -395,6 +395,13 @@ bool NativeWindows::Run(const std::string& cmd, const std::vector<std::string>& 
     const std::vector<HWND> forms = Forms();
     std::fprintf(out_, "forms: %zu\n", forms.size());
     for (HWND f : forms) PrintForm(out_, f);
+  } else if (cmd == "show" && args.size() == 1 && args[0] == "windows") {
+    // Also those that lost their names: what a plug-in left behind. Each
+    // gets a message first, as the system may send one at any time: one
+    // whose procedure went with the library ends the host here.
+    const std::vector<HWND> left = PluginWindows();
+    for (HWND h : left) SendMessageW(h, WM_NULL, 0, 0);
+    std::fprintf(out_, "plug-in windows: %zu\n", left.size());
   } else if (cmd == "show" && args.size() == 2 && args[0] == "form") {
     if (HWND f = FindForm(args[1]))
       PrintForm(out_, f);

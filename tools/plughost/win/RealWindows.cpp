@@ -185,6 +185,17 @@ std::vector<HWND> Forms() {
   return forms;
 }
 
+std::vector<HWND> PluginWindows() {
+  std::vector<HWND> all, ours;
+  EnumThreadWindows(GetCurrentThreadId(), CollectAll, reinterpret_cast<LPARAM>(&all));
+  for (HWND h = FindWindowExW(HWND_MESSAGE, nullptr, nullptr, nullptr); h != nullptr;
+       h = FindWindowExW(HWND_MESSAGE, h, nullptr, nullptr))
+    if (GetWindowThreadProcessId(h, nullptr) == GetCurrentThreadId()) all.push_back(h);
+  for (HWND h : all)
+    if (ClassOf(h).rfind("Qz", 0) == 0) ours.push_back(h);
+  return ours;
+}
+
 HWND FindForm(const std::string& name) {
   for (HWND f : Forms())
     if (NameOf(f) == name) return f;

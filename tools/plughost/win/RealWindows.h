@@ -19,6 +19,9 @@ std::string KindOf(HWND h);
 
 // The plug-in's top-level windows (those of this thread with a name).
 std::vector<HWND> Forms();
+// Every window of this thread of the plug-in's window classes, top-level or
+// message-only, named or not.
+std::vector<HWND> PluginWindows();
 HWND FindForm(const std::string& name);
 // "Form.Control": a window under the form with that name.
 HWND FindControl(const std::string& target);

@@ -71,6 +71,10 @@ class Backend {
   // also when called from that thread. Callable from any thread.
   virtual void Post(std::function<void()> f) = 0;
   virtual bool OnUiThread() const = 0;
+
+  // The outermost handler, modal run or message box on the user-interface
+  // thread has returned (ui/Busy.h).
+  virtual void Idle() {}
 };
 
 // The installed backend; with none, the process ends with a message.

@@ -77,6 +77,7 @@ BOOL CALLBACK CollectOthers(HWND w, LPARAM lp) {
 }  // namespace
 
 int NativeBackend::ShowBox(const MessageRequest& r) {
+  KeepLoaded();
   const std::wstring text = plat::Utf8ToWide(r.Text);
   const std::wstring caption = CaptionOf(r, module_);
   HWND owner = ActiveOwner();
@@ -111,6 +112,7 @@ void NativeBackend::RunModal(Form& form) {
     form.Close();
     return;
   }
+  KeepLoaded();
   HWND dialog = n->hwnd;
   // Owned by the window that was active, so that it stays in front of it;
   // the thread's other windows take no input until it ends.

@@ -38,12 +38,31 @@ bool InThisModule(const void* address, HINSTANCE module) {
          h == module;
 }
 
+// Whether a window runs code of this module: its procedure, or its class's
+// (a subclass of the system's, a tooltip's, may sit in front of ours).
+bool RunsModuleCode(HWND w, HINSTANCE module) {
+  return InThisModule(reinterpret_cast<void*>(GetWindowLongPtrW(w, GWLP_WNDPROC)), module) ||
+         InThisModule(reinterpret_cast<void*>(GetClassLongPtrW(w, GCLP_WNDPROC)), module);
+}
+
 // Cuts a window off this module's code: its procedure becomes the default.
 BOOL CALLBACK CutOff(HWND w, LPARAM lp) {
-  auto proc = reinterpret_cast<void*>(GetWindowLongPtrW(w, GWLP_WNDPROC));
-  if (InThisModule(proc, reinterpret_cast<HINSTANCE>(lp)))
+  if (RunsModuleCode(w, reinterpret_cast<HINSTANCE>(lp)))
     SetWindowLongPtrW(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DefWindowProcW));
   RemovePropW(w, kNameProperty);
+  return TRUE;
+}
+
+// A window of another thread at unload: it and its children lose this
+// code, and the default procedure destroys it there at the close posted.
+void Abandon(HWND h, HINSTANCE module) {
+  EnumChildWindows(h, CutOff, reinterpret_cast<LPARAM>(module));
+  CutOff(h, reinterpret_cast<LPARAM>(module));
+  PostMessageW(h, WM_CLOSE, 0, 0);
+}
+
+BOOL CALLBACK AbandonIfOurs(HWND w, LPARAM lp) {
+  if (RunsModuleCode(w, reinterpret_cast<HINSTANCE>(lp))) Abandon(w, reinterpret_cast<HINSTANCE>(lp));
   return TRUE;
 }
 
@@ -55,9 +74,7 @@ void DestroyOrAbandon(HWND h, HINSTANCE module) {
     DestroyWindow(h);
     return;
   }
-  EnumChildWindows(h, CutOff, reinterpret_cast<LPARAM>(module));
-  CutOff(h, reinterpret_cast<LPARAM>(module));
-  PostMessageW(h, WM_CLOSE, 0, 0);
+  Abandon(h, module);
 }
 
 }  // namespace
@@ -97,17 +114,20 @@ NativeBackend::NativeBackend(HINSTANCE module)
 }
 
 NativeBackend::~NativeBackend() {
-  for (auto& [c, n] : natives_)
-    if (n->kind == Kind::Form && n->hwnd != nullptr) DestroyOrAbandon(n->hwnd, module_);
+  if (teardown_ == Teardown::ProcessEnd) return;  // the windows go with the process
+  if (teardown_ == Teardown::None) {
+    for (auto& [c, n] : natives_)
+      if (n->kind == Kind::Form && n->hwnd != nullptr) DestroyOrAbandon(n->hwnd, module_);
+    if (uiWindow_ != nullptr) DestroyOrAbandon(uiWindow_, module_);
+    for (const std::wstring& name : classes_) UnregisterClassW(name.c_str(), module_);
+  }
   natives_.clear();
   byWindow_.clear();
-  if (uiWindow_ != nullptr) DestroyOrAbandon(uiWindow_, module_);
   {
     // Work posted and not yet run is dropped with the module.
     std::lock_guard<std::mutex> lock(postedMutex_);
     posted_.clear();
   }
-  for (const std::wstring& name : classes_) UnregisterClassW(name.c_str(), module_);
   for (auto& [k, f] : fonts_) DeleteObject(f);
   for (auto& [k, b] : brushes_) DeleteObject(b);
   for (auto& [k, p] : pens_) DeleteObject(p);
@@ -214,6 +234,9 @@ void NativeBackend::Changed(Component& c) {
 }
 
 void NativeBackend::Detached(Component& c) {
+  // The library is going on another thread, or with the process: the
+  // windows are cut off or die along, their records are left alone.
+  if (teardown_ != Teardown::None) return;
   if (auto it = natives_.find(&c); it != natives_.end()) {
     std::unique_ptr<Native> n = std::move(it->second);
     natives_.erase(it);
@@ -284,6 +307,41 @@ void NativeBackend::RunPosted() {
 }
 
 bool NativeBackend::OnUiThread() const { return GetCurrentThreadId() == uiThread_; }
+
+void NativeBackend::KeepLoaded() {
+  if (pinned_ || loading_ || module_ == GetModuleHandleW(nullptr) || !Busy()) return;
+  HMODULE self = nullptr;
+  pinned_ = GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCWSTR>(&kAnchor), &self) != 0;
+}
+
+void NativeBackend::Idle() {
+  if (!pinned_) return;
+  pinned_ = false;
+  // Let go on a pool thread, with no code of this library on its stack: if
+  // the host let go meanwhile, the library unloads there. The pool calls
+  // FreeLibrary itself, whose signature is the pool's. Should the pool
+  // refuse, the library stays loaded rather than go under this code.
+  auto freeLibrary = reinterpret_cast<LPTHREAD_START_ROUTINE>(reinterpret_cast<void (*)()>(&FreeLibrary));
+  QueueUserWorkItem(freeLibrary, module_, WT_EXECUTEDEFAULT);
+}
+
+void NativeBackend::Unloading(bool processEnds) {
+  if (processEnds) {
+    teardown_ = Teardown::ProcessEnd;
+  } else if (!OnUiThread()) {
+    teardown_ = Teardown::OtherThread;
+    CutOffWindows();
+  }
+}
+
+// From another thread, nothing of the user-interface thread's may be
+// destroyed or waited for: its windows of this library lose this code and
+// are closed there by the default procedure; timers and posted messages
+// then reach nothing of it.
+void NativeBackend::CutOffWindows() {
+  EnumThreadWindows(uiThread_, AbandonIfOurs, reinterpret_cast<LPARAM>(module_));
+  if (uiWindow_ != nullptr) Abandon(uiWindow_, module_);
+}
 
 Rect NativeBackend::Desktop() const {
   RECT r{0, 0, 0, 0};
@@ -373,11 +431,24 @@ struct Installer {
 
 }  // namespace ui::win32
 
-// Runs after the module's static objects were made, still inside the
-// loader's lock: nothing may be shown (no message loop run) before it
+// The thread library each copy of this module carries keeps a record (a
+// handle and an event) of every host thread that used it, which it frees
+// when the thread ends (its TLS callback, at a thread's detach) but not when
+// the module unloads: one pair per load would stay in the host for good.
+// The unloading thread's record goes as its end would take it.
+extern "C" PIMAGE_TLS_CALLBACK __xl_f;
+
+// At load, runs after the module's static objects were made, still inside
+// the loader's lock: nothing may be shown (no message loop run) before it
 // returns; the message-only window, which only this thread's calls reach,
-// may be made.
-extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
-  if (reason == DLL_PROCESS_ATTACH && ui::win32::g_backend != nullptr) ui::win32::g_backend->LoadFinished();
+// may be made. At unload, runs before the static objects go.
+extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
+  ui::win32::NativeBackend* b = ui::win32::g_backend;
+  if (b == nullptr) return TRUE;
+  if (reason == DLL_PROCESS_ATTACH) b->LoadFinished();
+  if (reason == DLL_PROCESS_DETACH) {
+    b->Unloading(reserved != nullptr);
+    if (reserved == nullptr) __xl_f(module, DLL_THREAD_DETACH, nullptr);
+  }
   return TRUE;
 }

@@ -71,6 +71,7 @@ class NativeBackend final : public Backend {
   Size WindowSize(Size client, const FrameStyle& frame) const override;
   void Post(std::function<void()> f) override;
   bool OnUiThread() const override;
+  void Idle() override;
 
   // The library has finished loading (its DllMain runs, still inside the
   // loader's lock): message loops may run from now on. The message-only
@@ -81,6 +82,11 @@ class NativeBackend final : public Backend {
     loading_ = false;
     EnsureUiWindow();
   }
+  // The library is unloading (its DllMain runs, inside the loader's lock,
+  // before the module's static objects go). Nothing may wait here: at the
+  // process's end the other threads are gone, and a user-interface thread
+  // that needs the loader's lock could not answer.
+  void Unloading(bool processEnds);
 
   HINSTANCE Module() const { return module_; }
   const std::wstring& ClassName(Kind kind) const;
@@ -117,10 +123,21 @@ class NativeBackend final : public Backend {
   void ArmTimer(Timer& t);
   void ShowDeferred(const MessageRequest& request);
   int ShowBox(const MessageRequest& request);
+  void KeepLoaded();
+  void CutOffWindows();
 
   HINSTANCE module_;
   std::wstring classes_[5];  // form, panel, chart, grid, message window
   bool loading_;
+  // A modal run or message box lets the host's own code run meanwhile, which
+  // may unload the library from its worker or from that very loop: the
+  // library keeps a reference of its own until the outermost handler has
+  // returned.
+  bool pinned_ = false;
+  // How the library is going: not at all; on another thread than the
+  // user-interface thread, whose windows are cut off from this code and
+  // closed there; with the process, which takes the windows along.
+  enum class Teardown { None, OtherThread, ProcessEnd } teardown_ = Teardown::None;
   DWORD uiThread_;
   HWND uiWindow_ = nullptr;  // message-only: posted work and timers
   UINT nextId_ = 100;
