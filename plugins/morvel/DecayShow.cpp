@@ -122,11 +122,22 @@ TfrmDecay::TfrmDecay()
   placeLower(panelAmp);
   panelAmp.OnResize = placeLower;
 
-  int order = 0;
-  for (ui::Button* b :
-       {&btnCmdTestNoFlash, &btnCmdTestWithFlash, &btnCmdWorkNoFlash, &btnCmdWorkWithFlash, &btnCmdCalibration}) {
-    b->SetBounds(4 + 105 * order, 6, 101, 25);
-    b->SetTabOrder(order++);
+  // Each command as wide as its caption needs (the "Работа ..." ones take
+  // 106 pixels in MS Sans Serif 8 pt) with some 5 pixels a side; the five
+  // fill the 533-pixel client width, 4 pixels apart.
+  const struct {
+    ui::Button& button;
+    int width;
+  } commands[] = {{btnCmdTestNoFlash, 104},
+                  {btnCmdTestWithFlash, 104},
+                  {btnCmdWorkNoFlash, 116},
+                  {btnCmdWorkWithFlash, 116},
+                  {btnCmdCalibration, 69}};
+  int order = 0, left = 4;
+  for (const auto& c : commands) {
+    c.button.SetBounds(left, 6, c.width, 25);
+    c.button.SetTabOrder(order++);
+    left += c.width + 4;
   }
   lblFlashes.SetBounds(8, 40, 200, 16);
   lblCRC.SetBounds(264, 40, 200, 16);

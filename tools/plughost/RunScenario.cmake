@@ -4,7 +4,10 @@
 # SCENARIO (<name>.txt beside <name>.expected and, when the scenario needs
 # files in the host folder, a folder <name>.host), WORK (a folder for the
 # run), EMULATOR (the command that runs a target program, if any) and
-# WINDOWS (paths for a Windows program under wine).
+# WINDOWS (paths for a Windows program under wine) and, optionally,
+# STATION: a folder name under drive C: of the wine prefix that is to be the
+# host folder (a link to the run's own), so that what the windows show of it
+# is the same on every machine.
 #
 # A scenario whose first line starts with "# beside the host program" runs
 # as installed: host program, Calvor and plug-in copied into one folder with
@@ -43,7 +46,19 @@ function(native_path out path)
 endfunction()
 native_path(plugin_arg ${PLUGIN})
 native_path(script_arg ${SCENARIO})
-if(options)
+if(options AND STATION)
+  set(prefix $ENV{WINEPREFIX})
+  if(NOT prefix)
+    set(prefix $ENV{HOME}/.wine)
+  endif()
+  set(drive_c ${prefix}/dosdevices/c:)
+  if(NOT IS_DIRECTORY ${drive_c})
+    message(FATAL_ERROR "${name}: no drive C: in the wine prefix ${prefix}")
+  endif()
+  file(REMOVE ${drive_c}/${STATION})
+  file(CREATE_LINK ${host} ${drive_c}/${STATION} SYMBOLIC)
+  set(options --host-dir "C:\\${STATION}")
+elseif(options)
   native_path(host_arg ${host})
   set(options --host-dir ${host_arg})
 endif()

@@ -58,17 +58,6 @@ BOOL CALLBACK CollectButtons(HWND h, LPARAM lp) {
   return TRUE;
 }
 
-// The host folder in a text as <host>, so that a scenario's output does not
-// depend on where it ran.
-std::string WithoutHostFolder(std::string text) {
-  wchar_t buf[MAX_PATH];
-  const DWORD n = GetEnvironmentVariableW(L"PLUGIN_HOST_DIR", buf, MAX_PATH);
-  if (n == 0 || n >= MAX_PATH) return text;
-  const std::string dir = Utf8(std::wstring(buf, n));
-  for (size_t at = text.find(dir); at != std::string::npos; at = text.find(dir, at)) text.replace(at, dir.size(), "<host>");
-  return text;
-}
-
 bool Visible(HWND h) { return (GetWindowLongPtrW(h, GWL_STYLE) & WS_VISIBLE) != 0; }
 
 class NativeWindows final : public WindowDriver {
@@ -153,8 +142,7 @@ class NativeWindows final : public WindowDriver {
     }
     if (!a.shot.empty()) WriteBmp(a.shot, Capture(box));
     std::fprintf(out_, "message \"%s\" \"%s\" icon %s buttons %s -> %s\n", TextOf(box).c_str(),
-                 WithoutHostFolder(BoxText(box)).c_str(),
-                 IconOf(box).c_str(), buttons.c_str(),
+                 BoxText(box).c_str(), IconOf(box).c_str(), buttons.c_str(),
                  press != nullptr ? ButtonNames().at(GetDlgCtrlID(press)).c_str() : "nothing to press");
     std::fflush(out_);
     if (press != nullptr) SendMessageW(press, BM_CLICK, 0, 0);
@@ -421,7 +409,7 @@ bool NativeWindows::Run(const std::string& cmd, const std::vector<std::string>& 
     long c = 0, r = 0;
     ok = g != nullptr && KindOf(g) == "grid" && ParseInt(args[1], c) && ParseInt(args[2], r);
     if (ok)
-      std::fprintf(out_, "cell %s %ld %ld \"%s\"\n", args[0].c_str(), c, r, WithoutHostFolder(Cell(g, c, r)).c_str());
+      std::fprintf(out_, "cell %s %ld %ld \"%s\"\n", args[0].c_str(), c, r, Cell(g, c, r).c_str());
   } else if (cmd == "closebox" && args.size() == 1) {
     // What the title bar's close box (or Alt+F4) sends.
     HWND f = FindForm(args[0]);
