@@ -44,6 +44,19 @@ int ParseAnswer(const std::string& s) {
   return it != names.end() ? it->second : -1;
 }
 
+// What may follow an answer's button: "shot FILE" (real windows only), then
+// "do" (the lines up to "end" are played while the box is up).
+bool AnswerOptions(const std::vector<std::string>& args, bool realWindows, bool& lines) {
+  size_t i = 1;
+  if (i + 1 < args.size() && args[i] == "shot") {
+    if (!realWindows) return false;
+    i += 2;
+  }
+  lines = i < args.size() && args[i] == "do";
+  if (lines) ++i;
+  return i == args.size();
+}
+
 // "Form.Control" into its two names.
 bool SplitTarget(const std::string& t, std::string& form, std::string& name) {
   auto dot = t.find('.');
@@ -73,11 +86,14 @@ Host::Host(std::string pluginPath, std::FILE* out)
   ListenToCalvor();
   driver_.Answer = [this](const ui::MessageRequest& r) {
     int answer = r.Buttons.empty() ? ui::mrOk : r.Buttons.front();
+    std::vector<std::string> lines;
     if (!plans_.answers.empty()) {
       answer = plans_.answers.front().result;
+      lines = std::move(plans_.answers.front().lines);
       plans_.answers.pop_front();
     }
     std::fprintf(out_, "message \"%s\" -> %d\n", r.Text.c_str(), answer);
+    for (const auto& l : lines) Run(l);
     return answer;
   };
   driver_.Modal = [this](ui::Form& f) {
@@ -285,7 +301,7 @@ bool Host::Play(const std::string& line) {
     if (first == "end")
       collecting_ = nullptr;
     else
-      collecting_->lines.push_back(line);
+      collecting_->push_back(line);
     return true;
   }
   std::istringstream in(line);
@@ -296,6 +312,7 @@ bool Host::Play(const std::string& line) {
   auto arg = [&](size_t i, long long& v) { return i < args.size() && ParseInt(args[i], v); };
   long long a = 0, b = 0, c = 0;
   bool ok = true;
+  bool lines = false;
 
   // Only the host's calls need the plug-in: the windows it left may be
   // looked at without it.
@@ -347,11 +364,13 @@ bool Host::Play(const std::string& line) {
     arg(2, len);
     PrintHex(out_, args[0], static_cast<long>(off), static_cast<long>(len));
   } else if (cmd == "answer" && !args.empty() && ParseAnswer(args[0]) >= 0 &&
-             (args.size() == 1 || (native_ != nullptr && args.size() == 3 && args[1] == "shot"))) {
-    plans_.answers.push_back({ParseAnswer(args[0]), args.size() == 3 ? args[2] : std::string()});
+             AnswerOptions(args, native_ != nullptr, lines)) {
+    const bool shot = args.size() >= 3 && args[1] == "shot";
+    plans_.answers.push_back({ParseAnswer(args[0]), shot ? args[2] : std::string(), {}});
+    if (lines) collecting_ = &plans_.answers.back().lines;
   } else if (cmd == "modal" && args.size() == 1 && (args[0] == "ok" || args[0] == "cancel" || args[0] == "do")) {
     plans_.modals.push_back({args[0], {}});
-    if (args[0] == "do") collecting_ = &plans_.modals.back();
+    if (args[0] == "do") collecting_ = &plans_.modals.back().lines;
   } else if (native_ != nullptr && native_->Run(cmd, args, ok)) {
   } else if (IsSessionLine(cmd)) {
     ok = module_.Session() != nullptr && SessionLine(cmd, args);

@@ -56,7 +56,7 @@ class Host {
   std::vector<uint32_t> block_;
   ui::headless::FunctionDriver driver_;
   Plans plans_;
-  ModalPlan* collecting_ = nullptr;
+  std::vector<std::string>* collecting_ = nullptr;  // the lines of a "do" plan being read
   // The real windows of a plug-in without a headless session.
   std::unique_ptr<WindowDriver> native_;
   // The host's calls go to the worker while there is one.

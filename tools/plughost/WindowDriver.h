@@ -15,11 +15,13 @@
 namespace plughost {
 
 // The user's answers to the coming message boxes (a picture of the box
-// first, when `shot` names a file) and the way the coming modal runs end:
-// "ok", "cancel", or lines to play inside ("do").
+// first, when `shot` names a file; lines played while it is up, before the
+// button is pressed) and the way the coming modal runs end: "ok", "cancel",
+// or lines to play inside ("do").
 struct Answer {
   int result;
   std::string shot;
+  std::vector<std::string> lines;
 };
 struct ModalPlan {
   std::string kind;

@@ -74,7 +74,10 @@ class NativeWindows final : public WindowDriver {
     SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     SetTimer(window_, kPlayTimer, kPlayEveryMs, nullptr);
   }
-  ~NativeWindows() override { DestroyWindow(window_); }
+  ~NativeWindows() override {
+    if (host_ != nullptr) DestroyWindow(host_);
+    DestroyWindow(window_);
+  }
 
   bool Run(const std::string& cmd, const std::vector<std::string>& args, bool& ok) override;
   // The plug-in's windows shown before the line: a modal dialog is one that
@@ -127,7 +130,7 @@ class NativeWindows final : public WindowDriver {
 
   void Answer(HWND box) {
     answering_ = box;
-    plughost::Answer a{-1, {}};
+    plughost::Answer a{-1, {}, {}};
     if (!plans_.answers.empty()) {
       a = plans_.answers.front();
       plans_.answers.pop_front();
@@ -145,7 +148,8 @@ class NativeWindows final : public WindowDriver {
                  BoxText(box).c_str(), IconOf(box).c_str(), buttons.c_str(),
                  press != nullptr ? ButtonNames().at(GetDlgCtrlID(press)).c_str() : "nothing to press");
     std::fflush(out_);
-    if (press != nullptr) SendMessageW(press, BM_CLICK, 0, 0);
+    for (const auto& l : a.lines) runLine_(l);
+    if (press != nullptr && IsWindow(press)) SendMessageW(press, BM_CLICK, 0, 0);
     answering_ = nullptr;
   }
 
@@ -180,6 +184,22 @@ class NativeWindows final : public WindowDriver {
     return nullptr;
   }
 
+  // The host's own main window, as the recording host shows one: a
+  // top-level window of this thread, away from the plug-ins' windows.
+  void ShowHostWindow() {
+    if (host_ != nullptr) return;
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = L"PlughostHost";
+    RegisterClassExW(&wc);
+    host_ = CreateWindowExW(0, wc.lpszClassName, L"Host", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 0, 0, 200, 80,
+                            nullptr, nullptr, wc.hInstance, nullptr);
+    ShowWindow(host_, SW_SHOWNORMAL);
+  }
+
   bool Click(const std::string& target);
   bool GridInput(const std::string& cmd, const std::vector<std::string>& args);
   bool Wait(const std::vector<std::string>& args);
@@ -196,6 +216,7 @@ class NativeWindows final : public WindowDriver {
   HWND handled_ = nullptr;
   std::set<HWND> before_;
   HWND answering_ = nullptr;
+  HWND host_ = nullptr;
 };
 
 bool ParseInt(const std::string& s, long& v) {
@@ -395,6 +416,14 @@ bool NativeWindows::Run(const std::string& cmd, const std::vector<std::string>& 
       PrintForm(out_, f);
     else
       std::fprintf(out_, "no form %s\n", args[1].c_str());
+  } else if (cmd == "host" && args.size() == 1 && args[0] == "window") {
+    ShowHostWindow();
+  } else if (cmd == "show" && args.size() == 1 && args[0] == "host") {
+    // Whether the operator could use the host's window now.
+    if (host_ == nullptr)
+      std::fprintf(out_, "no host window\n");
+    else
+      std::fprintf(out_, "host window %s\n", IsWindowEnabled(host_) ? "enabled" : "disabled");
   } else if (cmd == "click" && args.size() == 1) {
     ok = Click(args[0]);
   } else if (cmd == "select" || cmd == "edit" || cmd == "addrow" || cmd == "deleterow" || cmd == "chartclick") {

@@ -14,6 +14,10 @@ namespace ui::win32 {
 namespace {
 
 constexpr UINT kCloseEditorMessage = WM_APP + 2;
+// The editor's own procedure (the system's edit control's), kept on the
+// editor's window: it gets every message to the last, whatever became of
+// the grid.
+constexpr wchar_t kEditorProcProperty[] = L"QzGridEditorProc";
 constexpr COLORREF kFixedLine = RGB(0, 0, 0);
 constexpr COLORREF kCellLine = RGB(192, 192, 192);
 
@@ -131,8 +135,15 @@ void UpdateScrollBar(Native& n, const GridModel& m) {
   const int scrolling = std::max(0, m.Rows() - m.FixedRows());
   s.topRow = std::clamp(s.topRow, m.FixedRows(), std::max(m.FixedRows(), m.Rows() - 1));
   SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0, 0, 0, 0, 0};
-  int totalHeight = 0;
-  for (int r = 0; r < m.Rows(); ++r) totalHeight += m.RowHeight(r) > 0 ? m.RowHeight(r) + 1 : 0;
+  // The rows and the lines between them: the line under the last row may
+  // fall outside, as where the rows fill the client area exactly.
+  int totalHeight = 0, shownRows = 0;
+  for (int r = 0; r < m.Rows(); ++r)
+    if (m.RowHeight(r) > 0) {
+      totalHeight += m.RowHeight(r);
+      ++shownRows;
+    }
+  totalHeight += (m.Lines() ? 1 : 0) * std::max(0, shownRows - 1);
   const bool needed = m.Scrolls() && totalHeight > height && scrolling > 0;
   ShowScrollBar(n.hwnd, SB_VERT, needed ? TRUE : FALSE);
   if (!needed) {
@@ -216,71 +227,94 @@ void OpenEditor(Native& n, const wchar_t* typed) {
   if (s.editor == nullptr) return;
   s.editing = true;
   SendMessageW(s.editor, WM_SETFONT, reinterpret_cast<WPARAM>(n.font), FALSE);
-  s.editorProc = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrW(s.editor, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&EditorProc)));
+  SetPropW(s.editor, kEditorProcProperty, reinterpret_cast<HANDLE>(GetWindowLongPtrW(s.editor, GWLP_WNDPROC)));
+  SetWindowLongPtrW(s.editor, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&EditorProc));
   SetFocus(s.editor);
   const auto end = static_cast<LPARAM>(text.size());
   SendMessageW(s.editor, EM_SETSEL, typed != nullptr ? end : 0, end);
 }
 
-// The text typed goes to the widget as the user's edit of the current cell
-// (which may refuse it); Escape drops it.
-void CloseEditor(Native& n, bool commit) {
-  GridState& s = *n.grid;
-  if (!s.editing) return;
-  s.editing = false;
-  const int length = GetWindowTextLengthW(s.editor);
-  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-  GetWindowTextW(s.editor, text.data(), length + 1);
-  text.resize(static_cast<size_t>(length));
-  HWND editor = s.editor;
-  s.editor = nullptr;
-  if (GetFocus() == editor) SetFocus(n.hwnd);
-  DestroyWindow(editor);
-  if (commit) {
-    Control* c = n.control;
-    const std::string utf8 = plat::WideToUtf8(text);
-    Guarded([c, &utf8] { GridModel(*c).Edit(utf8); });
-  }
-  InvalidateRect(n.hwnd, nullptr, FALSE);
+// The grid's record, looked up anew: after a call into the widgets it may
+// be gone (the widget's work, a plug-in's handler, freed the grid), and then
+// nothing of it may be touched.
+Native* GridOf(HWND h) {
+  Native* n = TheBackend().Find(h);
+  return n != nullptr && n->control != nullptr && n->grid != nullptr ? n : nullptr;
 }
 
-LRESULT CALLBACK EditorProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-  Native* n = TheBackend().Find(GetParent(h));
-  if (n == nullptr || n->grid == nullptr) return DefWindowProcW(h, msg, wp, lp);
-  const WNDPROC base = n->grid->editorProc;
+// The text typed goes to the widget as the user's edit of the current cell
+// (which may refuse it); Escape drops it. False when the grid is gone.
+bool CloseEditor(HWND h, bool commit) {
+  Native* n = GridOf(h);
+  if (n == nullptr) return false;
+  GridState& s = *n->grid;
+  if (!s.editing) return true;
+  HWND editor = s.editor;
+  // Taken before anything changes: a failure here leaves the edit open.
+  const int length = GetWindowTextLengthW(editor);
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  GetWindowTextW(editor, text.data(), length + 1);
+  text.resize(static_cast<size_t>(length));
+  const std::string utf8 = plat::WideToUtf8(text);
+  s.editing = false;
+  s.editor = nullptr;
+  if (GetFocus() == editor) SetFocus(h);
+  DestroyWindow(editor);
+  if (commit) {
+    n = GridOf(h);
+    if (n == nullptr) return false;
+    Control* c = n->control;
+    Guarded([c, &utf8] { GridModel(*c).Edit(utf8); });
+  }
+  if (GridOf(h) == nullptr) return false;
+  InvalidateRect(h, nullptr, FALSE);
+  return true;
+}
+
+LRESULT EditorMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  const auto base = reinterpret_cast<WNDPROC>(GetPropW(h, kEditorProcProperty));
+  if (base == nullptr) return DefWindowProcW(h, msg, wp, lp);
+  HWND grid = GetParent(h);
   switch (msg) {
     case WM_GETDLGCODE: return DLGC_WANTALLKEYS | CallWindowProcW(base, h, msg, wp, lp);
     case WM_KEYDOWN:
       if (wp == VK_RETURN || wp == VK_ESCAPE) {
-        CloseEditor(*n, wp == VK_RETURN);
+        CloseEditor(grid, wp == VK_RETURN);
         return 0;
       }
       if (wp == VK_UP || wp == VK_DOWN) {
-        CloseEditor(*n, true);
-        SendMessageW(n->hwnd, WM_KEYDOWN, wp, lp);
+        if (CloseEditor(grid, true)) SendMessageW(grid, WM_KEYDOWN, wp, lp);
         return 0;
       }
       break;
     case WM_CHAR:
       if (wp == VK_RETURN || wp == VK_ESCAPE) return 0;
       break;
-    case WM_KILLFOCUS: PostMessageW(n->hwnd, kCloseEditorMessage, 0, 0); break;
+    case WM_KILLFOCUS: PostMessageW(grid, kCloseEditorMessage, 0, 0); break;
+    case WM_NCDESTROY:
+      RemovePropW(h, kEditorProcProperty);
+      SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(base));
+      break;
     default: break;
   }
   return CallWindowProcW(base, h, msg, wp, lp);
 }
 
+LRESULT CALLBACK EditorProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) { return Entered(EditorMessage, h, msg, wp, lp); }
+
 // A user's choice of a cell: the edit in progress ends first (so that the
-// widget validates it), then the widget is asked.
-void SelectCell(Native& n, int c, int r) {
-  CloseEditor(n, true);
-  Control* control = n.control;
+// widget validates it), then the widget is asked. False when the grid is
+// gone.
+bool SelectCell(HWND h, int c, int r) {
+  if (!CloseEditor(h, true)) return false;
+  Control* control = GridOf(h)->control;
   bool taken = false;
   Guarded([&] { taken = GridModel(*control).Select(c, r); });
-  if (n.control == nullptr) return;
-  if (taken) EnsureRowShown(n, GridModel(*n.control), r);
-  InvalidateRect(n.hwnd, nullptr, FALSE);
+  Native* n = GridOf(h);
+  if (n == nullptr) return false;
+  if (taken) EnsureRowShown(*n, GridModel(*n->control), r);
+  InvalidateRect(h, nullptr, FALSE);
+  return true;
 }
 
 // The next shown row up or down from r; r itself at the ends.
@@ -290,21 +324,23 @@ int NextShownRow(const GridModel& m, int r, int step) {
   return r;
 }
 
+// Each key does one thing; the grid is not touched after it (it may be gone).
 void KeyDown(Native& n, WPARAM key) {
-  GridModel m(*n.control);
+  const GridModel m(*n.control);
   const bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
   Control* c = n.control;
+  HWND h = n.hwnd;
   switch (key) {
-    case VK_UP: SelectCell(n, m.Col(), NextShownRow(m, m.Row(), -1)); break;
+    case VK_UP: SelectCell(h, m.Col(), NextShownRow(m, m.Row(), -1)); break;
     case VK_DOWN:
       if (NextShownRow(m, m.Row(), 1) == m.Row() && m.CanAdd()) {
         Guarded([c] { GridModel(*c).AddRow(); });
       } else {
-        SelectCell(n, m.Col(), NextShownRow(m, m.Row(), 1));
+        SelectCell(h, m.Col(), NextShownRow(m, m.Row(), 1));
       }
       break;
-    case VK_LEFT: SelectCell(n, std::max(m.FixedCols(), m.Col() - 1), m.Row()); break;
-    case VK_RIGHT: SelectCell(n, std::min(m.Cols() - 1, m.Col() + 1), m.Row()); break;
+    case VK_LEFT: SelectCell(h, std::max(m.FixedCols(), m.Col() - 1), m.Row()); break;
+    case VK_RIGHT: SelectCell(h, std::min(m.Cols() - 1, m.Col() + 1), m.Row()); break;
     case VK_F2:
     case VK_RETURN: OpenEditor(n, nullptr); break;
     case VK_INSERT: Guarded([c] { GridModel(*c).AddRow(); }); break;
@@ -358,17 +394,18 @@ void SyncGrid(Native& n) {
   UpdateScrollBar(n, GridModel(*n.control));
 }
 
-LRESULT CALLBACK GridProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-  Native* n = TheBackend().Find(h);
-  if (n == nullptr || n->control == nullptr || n->grid == nullptr) return DefWindowProcW(h, msg, wp, lp);
+namespace {
+
+LRESULT GridMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_NCDESTROY) TheBackend().Forget(h);
+  Native* n = GridOf(h);
+  if (n == nullptr) return DefWindowProcW(h, msg, wp, lp);
   if (msg >= kGridGetCellText && msg <= kGridGetSize) return Introspect(*n, msg, wp, lp);
   switch (msg) {
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(h, &ps);
-      Paint(*n, dc);
-      EndPaint(h, &ps);
+      const PaintScope paint(h);
+      Paint(*n, paint.Dc());
       return 0;
     }
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
@@ -377,13 +414,13 @@ LRESULT CALLBACK GridProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       SetFocus(h);
-      GridModel m(*n->control);
+      if ((n = GridOf(h)) == nullptr) return 0;
+      const GridModel m(*n->control);
       int c, r;
       if (HitCell(m, MakeLayout(m, *n->grid, ClientHeight(h)), static_cast<short>(LOWORD(lp)),
                   static_cast<short>(HIWORD(lp)), c, r) &&
-          c >= m.FixedCols() && r >= m.FixedRows()) {
-        SelectCell(*n, c, r);
-        if (msg == WM_LBUTTONDBLCLK && n->control != nullptr) OpenEditor(*n, nullptr);
+          c >= m.FixedCols() && r >= m.FixedRows() && SelectCell(h, c, r) && msg == WM_LBUTTONDBLCLK) {
+        if (Native* still = GridOf(h)) OpenEditor(*still, nullptr);
       }
       return 0;
     }
@@ -395,7 +432,7 @@ LRESULT CALLBACK GridProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       }
       return 0;
     case kCloseEditorMessage:
-      if (n->grid->editing && GetFocus() != n->grid->editor) CloseEditor(*n, true);
+      if (n->grid->editing && GetFocus() != n->grid->editor) CloseEditor(h, true);
       return 0;
     case WM_VSCROLL: {
       const int code = LOWORD(wp);
@@ -414,5 +451,9 @@ LRESULT CALLBACK GridProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   }
   return DefWindowProcW(h, msg, wp, lp);
 }
+
+}  // namespace
+
+LRESULT CALLBACK GridProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) { return Entered(GridMessage, h, msg, wp, lp); }
 
 }  // namespace ui::win32

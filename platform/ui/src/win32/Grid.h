@@ -9,8 +9,7 @@ namespace ui::win32 {
 
 struct GridState {
   int topRow = 0;  // the first scrolling row shown, counted among all rows
-  HWND editor = nullptr;
-  WNDPROC editorProc = nullptr;
+  HWND editor = nullptr;  // its own procedure is a property of its window
   bool editing = false;
 };
 

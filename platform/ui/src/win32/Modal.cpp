@@ -3,9 +3,11 @@
 #include <vector>
 
 #include "NativeBackend.h"
+#include "sys/HostFpuState.h"
 #include "text/utf16.h"
 #include "ui/Busy.h"
 #include "ui/Form.h"
+#include "ui/win32/WindowQuery.h"
 
 namespace ui::win32 {
 
@@ -62,28 +64,87 @@ HWND ActiveOwner() {
   return active != nullptr && GetWindowThreadProcessId(active, nullptr) == GetCurrentThreadId() ? active : nullptr;
 }
 
-struct Others {
-  HWND dialog;
-  std::vector<HWND>* found;
-};
+constexpr wchar_t kModalRunsProperty[] = L"QzModalRuns";
 
-// The thread's windows that take input, but the dialog.
-BOOL CALLBACK CollectOthers(HWND w, LPARAM lp) {
-  auto& others = *reinterpret_cast<Others*>(lp);
-  if (w != others.dialog && IsWindowVisible(w) && IsWindowEnabled(w)) others.found->push_back(w);
-  return TRUE;
+void SetModalRuns(HWND h, int runs) {
+  if (runs > 0)
+    SetPropW(h, kModalRunsProperty, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(runs)));
+  else
+    RemovePropW(h, kModalRunsProperty);
 }
+
+// The thread's top-level windows that take input, but `except`, disabled
+// while a modal run or a message box is up, and given back in reverse
+// order at its end, as the class library's modal forms and message dialogs
+// do (the host's windows and every plug-in's). A form of this backend whose
+// widget is disabled is counted too, so that enabling the widget meanwhile
+// does not enable the window.
+class ThreadWindowsDisabled {
+ public:
+  ThreadWindowsDisabled(NativeBackend& backend, HWND except) : backend_(backend), except_(except) {
+    EnumThreadWindows(GetCurrentThreadId(), Collect, reinterpret_cast<LPARAM>(this));
+    for (HWND w : disabled_) {
+      SetModalRuns(w, ModalRunsOn(w) + 1);
+      EnableWindow(w, FALSE);
+    }
+  }
+  ~ThreadWindowsDisabled() {
+    for (auto it = disabled_.rbegin(); it != disabled_.rend(); ++it) {
+      HWND w = *it;
+      if (!IsWindow(w)) continue;
+      const int runs = ModalRunsOn(w) - 1;
+      SetModalRuns(w, runs);
+      if (runs > 0) continue;  // another run still disables it
+      // A widget's window is enabled by its own backend, as its widget says.
+      if (GetPropW(w, kNameProperty) != nullptr && SendMessageW(w, ModalRunsEndedMessage(), 0, 0) != 0) continue;
+      EnableWindow(w, TRUE);
+    }
+  }
+  ThreadWindowsDisabled(const ThreadWindowsDisabled&) = delete;
+  ThreadWindowsDisabled& operator=(const ThreadWindowsDisabled&) = delete;
+
+ private:
+  static BOOL CALLBACK Collect(HWND w, LPARAM lp) {
+    auto& self = *reinterpret_cast<ThreadWindowsDisabled*>(lp);
+    if (w == self.except_ || !IsWindowVisible(w)) return TRUE;
+    const Native* n = self.backend_.Find(w);
+    if (IsWindowEnabled(w) || (n != nullptr && n->kind == Kind::Form && !n->enabled)) self.disabled_.push_back(w);
+    return TRUE;
+  }
+
+  NativeBackend& backend_;
+  HWND except_;
+  std::vector<HWND> disabled_;
+};
 
 }  // namespace
 
+int ModalRunsOn(HWND h) { return static_cast<int>(reinterpret_cast<INT_PTR>(GetPropW(h, kModalRunsProperty))); }
+
+UINT ModalRunsEndedMessage() {
+  static const UINT message = RegisterWindowMessageW(L"QzModalRunsEnded");
+  return message;
+}
+
+// The box belongs to the active window, which stays in front of it; the
+// thread's windows take no input while it is up, and the active window is
+// active again after it. The host's own handlers that run meanwhile (its
+// windows' messages in the box's loop, and as they are disabled, enabled
+// and activated) get the host's floating-point control words.
 int NativeBackend::ShowBox(const MessageRequest& r) {
   KeepLoaded();
   const std::wstring text = plat::Utf8ToWide(r.Text);
   const std::wstring caption = CaptionOf(r, module_);
+  const UINT flags = ButtonsFlag(r.Buttons) | IconFlag(r.Type);
+  const HostFpuState::HostTurn host;
   HWND owner = ActiveOwner();
-  UINT flags = ButtonsFlag(r.Buttons) | IconFlag(r.Type);
-  if (owner == nullptr) flags |= MB_TASKMODAL;
-  return MessageBoxW(owner, text.c_str(), caption.c_str(), flags);
+  int result = 0;
+  {
+    const ThreadWindowsDisabled others(*this, nullptr);
+    result = MessageBoxW(owner, text.c_str(), caption.c_str(), flags);
+  }
+  if (owner != nullptr && IsWindow(owner)) SetActiveWindow(owner);
+  return result;
 }
 
 // Asked while the library loads (inside the loader's lock, where no box
@@ -114,37 +175,42 @@ void NativeBackend::RunModal(Form& form) {
   }
   KeepLoaded();
   HWND dialog = n->hwnd;
+  // The host's handlers that run meanwhile (its windows' messages in this
+  // loop, and as they are disabled, enabled and activated) get the host's
+  // floating-point control words.
+  const HostFpuState::HostTurn host;
   // Owned by the window that was active, so that it stays in front of it;
   // the thread's other windows take no input until it ends.
   HWND owner = ActiveOwner();
   if (owner == dialog) owner = nullptr;
   if (owner != nullptr) SetWindowLongPtrW(dialog, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
-  std::vector<HWND> disabled;
-  Others others{dialog, &disabled};
-  EnumThreadWindows(GetCurrentThreadId(), CollectOthers, reinterpret_cast<LPARAM>(&others));
-  for (HWND w : disabled) EnableWindow(w, FALSE);
-  SetActiveWindow(dialog);
 
   bool quit = false;
   WPARAM quitCode = 0;
-  while (form.GetModalResult() == mrNone && form.Visible()) {
-    MSG msg;
-    const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
-    if (got <= 0) {
-      // The program is ending: the loop that comes after this one hears of it.
-      quit = got == 0;
-      quitCode = msg.wParam;
-      break;
+  {
+    const ThreadWindowsDisabled others(*this, dialog);
+    SetActiveWindow(dialog);
+    // Until the form has its modal result or is hidden, or its window is
+    // gone (destroyed with its owner, or by the host): a form without its
+    // window is not asked again.
+    while (Find(dialog) != nullptr && form.GetModalResult() == mrNone && form.Visible()) {
+      MSG msg;
+      const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+      if (got <= 0) {
+        // The program is ending: the loop that comes after this one hears of it.
+        quit = got == 0;
+        quitCode = msg.wParam;
+        break;
+      }
+      if (IsDialogMessageW(dialog, &msg)) continue;
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
     }
-    if (IsDialogMessageW(dialog, &msg)) continue;
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
   }
 
-  for (auto it = disabled.rbegin(); it != disabled.rend(); ++it) EnableWindow(*it, TRUE);
   if (owner != nullptr) {
-    SetWindowLongPtrW(dialog, GWLP_HWNDPARENT, 0);
-    SetActiveWindow(owner);
+    if (IsWindow(dialog)) SetWindowLongPtrW(dialog, GWLP_HWNDPARENT, 0);
+    if (IsWindow(owner)) SetActiveWindow(owner);
   }
   if (quit) PostQuitMessage(static_cast<int>(quitCode));
 }

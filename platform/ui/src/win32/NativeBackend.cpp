@@ -81,7 +81,11 @@ void DestroyOrAbandon(HWND h, HINSTANCE module) {
 
 namespace {
 
-void Shielded(const std::function<void()>& work) noexcept {
+// Work that enters the widgets or the plug-in: floating-point exceptions
+// masked for it, the host's control words back after it, no C++ exception
+// let out toward the system.
+template <class Work>
+void Shielded(Work&& work) noexcept {
   HostFpuState fpu;
   try {
     work();
@@ -97,6 +101,28 @@ void Shielded(const std::function<void()>& work) noexcept {
 void Guarded(const std::function<void()>& work) noexcept {
   const BusyScope busy;
   Shielded(work);
+}
+
+LRESULT Entered(MessageHandler handler, HWND h, UINT msg, WPARAM wp, LPARAM lp) noexcept {
+  LRESULT result = 0;
+  Shielded([&] { result = handler(h, msg, wp, lp); });
+  return result;
+}
+
+UINT IdPool::Take() {
+  const auto count = static_cast<UINT>(used_.size());
+  for (UINT k = 0; k < count; ++k) {
+    const UINT i = (next_ - first_ + k) % count;
+    if (used_[i]) continue;
+    used_[i] = true;
+    next_ = first_ + (i + 1) % count;
+    return first_ + i;
+  }
+  return 0;
+}
+
+void IdPool::Give(UINT id) {
+  if (id >= first_ && id - first_ < used_.size()) used_[id - first_] = false;
 }
 
 Native::~Native() {
@@ -178,10 +204,7 @@ void NativeBackend::EnsureUiWindow() {
   uiWindow_ = CreateWindowExW(0, classes_[4].c_str(), L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, module_, nullptr);
   uiThread_ = GetCurrentThreadId();
   std::lock_guard<std::mutex> lock(postedMutex_);
-  if (!posted_.empty() && !kicked_) {
-    kicked_ = true;
-    PostMessageW(uiWindow_, kRunPostedMessage, 0, 0);
-  }
+  if (!posted_.empty() && !kicked_) Kick();
 }
 
 Native* NativeBackend::Find(HWND hwnd) {
@@ -192,6 +215,17 @@ Native* NativeBackend::Find(HWND hwnd) {
 Native* NativeBackend::Find(const Component* c) {
   auto it = natives_.find(c);
   return it != natives_.end() ? it->second.get() : nullptr;
+}
+
+void NativeBackend::Forget(HWND hwnd) {
+  if (byWindow_.count(hwnd) == 0) return;  // destroyed by Detached, or no widget's
+  // The children went first: their handles are no windows any more.
+  for (auto& [c, n] : natives_) {
+    if (n->hwnd == nullptr || (n->hwnd != hwnd && IsWindow(n->hwnd))) continue;
+    byWindow_.erase(n->hwnd);
+    n->hwnd = nullptr;
+    n->tips = nullptr;  // owned by the form's window, gone with it
+  }
 }
 
 MenuItem* NativeBackend::MenuItemById(UINT id) {
@@ -208,13 +242,13 @@ void NativeBackend::Attached(Component& c) {
     Component* owner = item->Owner();
     while (dynamic_cast<MenuItem*>(owner) != nullptr) owner = owner->Owner();
     auto* menu = dynamic_cast<MainMenu*>(owner);
-    const UINT id = nextId_++;
+    const UINT id = commandIds_.Take();
     items_[&c] = {id, menu, plat::Utf8ToWide(c.Name())};
     itemById_[id] = item;
     MenusChanged(menu);
   } else if (auto* timer = dynamic_cast<Timer*>(&c)) {
     EnsureUiWindow();
-    const UINT_PTR id = nextId_++;
+    const UINT_PTR id = timerIdPool_.Take();
     timerIds_[&c] = id;
     timers_[id] = timer;
     ArmTimer(*timer);
@@ -246,17 +280,20 @@ void NativeBackend::Detached(Component& c) {
       n->control = nullptr;
       DestroyWindow(n->hwnd);
     }
+    commandIds_.Give(n->id);  // its window is gone
   } else if (menus_.erase(&c) != 0) {
     for (auto& [k, form] : natives_)
       if (form->menuSource == &c) form->menuSource = nullptr;
   } else if (auto item = items_.find(&c); item != items_.end()) {
     const MainMenu* menu = item->second.menu;
     itemById_.erase(item->second.id);
+    commandIds_.Give(item->second.id);
     items_.erase(item);
     if (menus_.count(menu) != 0) MenusChanged(menu);
   } else if (auto timer = timerIds_.find(&c); timer != timerIds_.end()) {
     if (uiWindow_ != nullptr) KillTimer(uiWindow_, timer->second);
     timers_.erase(timer->second);
+    timerIdPool_.Give(static_cast<UINT>(timer->second));
     timerIds_.erase(timer);
   }
 }
@@ -291,12 +328,42 @@ void NativeBackend::Post(std::function<void()> f) {
   std::lock_guard<std::mutex> lock(postedMutex_);
   posted_.push_back(std::move(f));
   if (kicked_ || uiWindow_ == nullptr) return;  // run when the window comes
+  Kick();
+}
+
+// A post fails when the thread's queue is full (on Windows 10 000 posted
+// messages): the next post tries again, and meanwhile the backstop timer
+// drains what waits, so that no work waits for good.
+void NativeBackend::Kick() {
   kicked_ = true;
-  PostMessageW(uiWindow_, kRunPostedMessage, 0, 0);
+  if (postCall_(uiWindow_, kRunPostedMessage, 0, 0)) return;
+  kicked_ = false;
+  ArmBackstop();
+}
+
+// A timer belongs to its window's thread: from another thread the arming
+// goes there as a sent message (not a posted one, which would not fit in
+// the full queue either), which runs nothing else.
+void NativeBackend::ArmBackstop() {
+  if (OnUiThread())
+    SetTimer(uiWindow_, kBackstopTimer, kBackstopMs, nullptr);
+  else
+    SendNotifyMessageW(uiWindow_, kArmBackstopMessage, 0, 0);
+}
+
+void NativeBackend::Backstop() {
+  bool waiting = false;
+  {
+    std::lock_guard<std::mutex> lock(postedMutex_);
+    waiting = !posted_.empty();
+  }
+  if (waiting) RunPosted();
+  std::lock_guard<std::mutex> lock(postedMutex_);
+  if (posted_.empty()) KillTimer(uiWindow_, kBackstopTimer);
 }
 
 void NativeBackend::RunPosted() {
-  std::deque<std::function<void()>> batch;
+  std::vector<std::function<void()>> batch;
   {
     std::lock_guard<std::mutex> lock(postedMutex_);
     batch.swap(posted_);
@@ -397,17 +464,25 @@ COLORREF NativeBackend::ColorOf(TColor c) {
   return c & 0x00FFFFFF;
 }
 
-LRESULT CALLBACK UiWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == kRunPostedMessage) {
-    TheBackend().RunPosted();
-    return 0;
+namespace {
+
+LRESULT UiWindowMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case kRunPostedMessage: TheBackend().RunPosted(); return 0;
+    case kArmBackstopMessage: TheBackend().ArmBackstop(); return 0;
+    case WM_TIMER:
+      if (wp == kBackstopTimer)
+        TheBackend().Backstop();
+      else
+        TheBackend().FireTimer(wp);
+      return 0;
+    default: return DefWindowProcW(h, msg, wp, lp);
   }
-  if (msg == WM_TIMER) {
-    TheBackend().FireTimer(wp);
-    return 0;
-  }
-  return DefWindowProcW(h, msg, wp, lp);
 }
+
+}  // namespace
+
+LRESULT CALLBACK UiWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) { return Entered(UiWindowMessage, h, msg, wp, lp); }
 
 namespace {
 

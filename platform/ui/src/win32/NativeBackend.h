@@ -7,7 +7,6 @@
 // the module's instance handle under names that carry the module's base
 // address, and timers, posted work and modal state belong to the one
 // backend object of the module. Nothing process-wide (no hooks).
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -15,6 +14,7 @@
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <vector>
 
 #include "ui/Backend.h"
 #include "ui/Canvas.h"
@@ -41,6 +41,7 @@ struct Native {
   std::wstring text;
   HFONT font = nullptr;
   // Forms.
+  bool enabled = true;  // the widget's Enabled, as last applied to the window
   DWORD style = 0, exStyle = 0;
   bool topmost = false;
   int zOrder = 0;
@@ -52,6 +53,21 @@ struct Native {
   // Grids.
   std::unique_ptr<GridState> grid;
   ~Native();
+};
+
+// Identifiers given out and given back. The next one given out is the next
+// free one after the last given out, so that one just given back is taken
+// again last (a message still on its way for it finds nothing).
+class IdPool {
+ public:
+  IdPool(UINT first, UINT last) : first_(first), next_(first), used_(last - first + 1, false) {}
+  // 0 when every identifier is in use.
+  UINT Take();
+  void Give(UINT id);
+
+ private:
+  UINT first_, next_;
+  std::vector<bool> used_;
 };
 
 class NativeBackend final : public Backend {
@@ -89,9 +105,19 @@ class NativeBackend final : public Backend {
   void Unloading(bool processEnds);
 
   HINSTANCE Module() const { return module_; }
+  HWND UiWindow() const { return uiWindow_; }
+  // For the backend's own tests only: the call that posts to the message-only
+  // window (PostMessageW; nullptr gives it back). Wine has no quota of posted
+  // messages, so a failed post cannot be had there for real.
+  using PostCall = BOOL(WINAPI*)(HWND, UINT, WPARAM, LPARAM);
+  void SetPostCallForTests(PostCall call) { postCall_ = call != nullptr ? call : &PostMessageW; }
   const std::wstring& ClassName(Kind kind) const;
   Native* Find(HWND hwnd);
   Native* Find(const Component* c);
+  // A window of ours destroyed by someone else (with its owner or parent,
+  // or by the host): its widget, and those of its children that went with
+  // it, have no window from now on.
+  void Forget(HWND hwnd);
   MenuItem* MenuItemById(UINT id);
   // The form window's default button's identifier, 0 when none.
   UINT DefaultButtonId(const Native& form);
@@ -106,6 +132,9 @@ class NativeBackend final : public Backend {
   // Window procedures' shared work.
   void RunPosted();
   void FireTimer(UINT_PTR id);
+  // The backstop of a failed post: drains the posted work while some waits.
+  void ArmBackstop();
+  void Backstop();
   void PaintChart(Native& n, HDC dc);
   void UserMovedForm(Native& n);
 
@@ -125,6 +154,8 @@ class NativeBackend final : public Backend {
   int ShowBox(const MessageRequest& request);
   void KeepLoaded();
   void CutOffWindows();
+  // Posts the message that runs the posted work (postedMutex_ held).
+  void Kick();
 
   HINSTANCE module_;
   std::wstring classes_[5];  // form, panel, chart, grid, message window
@@ -140,7 +171,11 @@ class NativeBackend final : public Backend {
   enum class Teardown { None, OtherThread, ProcessEnd } teardown_ = Teardown::None;
   DWORD uiThread_;
   HWND uiWindow_ = nullptr;  // message-only: posted work and timers
-  UINT nextId_ = 100;
+  // Child controls and menu items share the 16 bits WM_COMMAND carries
+  // (0xFFFF is "no identifier"); timers of the message-only window have
+  // their own, above the backend's own timers.
+  IdPool commandIds_{100, 0xFFFE};
+  IdPool timerIdPool_{16, 0xFFFF};
 
   std::unordered_map<const Component*, std::unique_ptr<Native>> natives_;
   std::unordered_map<HWND, Native*> byWindow_;
@@ -161,8 +196,9 @@ class NativeBackend final : public Backend {
   std::map<std::string, HBITMAP> menuBitmaps_;
 
   std::mutex postedMutex_;
-  std::deque<std::function<void()>> posted_;
-  bool kicked_ = false;
+  std::vector<std::function<void()>> posted_;  // taken whole without allocating
+  bool kicked_ = false;  // a message to run the posted work is on its way
+  PostCall postCall_ = &PostMessageW;
 };
 
 // The module's backend (the one its Installer made).
@@ -173,6 +209,41 @@ NativeBackend& TheBackend();
 // it and the host's control words restored after it, and no C++ exception
 // let out toward the system.
 void Guarded(const std::function<void()>& work) noexcept;
+
+// The one entry of every window procedure of the backend (the procedures
+// of its window classes and of the system's controls it subclasses): the
+// handler runs with floating-point exceptions masked (the caller's control
+// words come back after it), and a C++ exception ends there, reported,
+// the message answered 0. Each procedure is a one-line call of this with
+// its handler.
+using MessageHandler = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
+LRESULT Entered(MessageHandler handler, HWND h, UINT msg, WPARAM wp, LPARAM lp) noexcept;
+
+// BeginPaint and EndPaint, also when the painting ends by an exception (the
+// window would otherwise be asked to paint for ever).
+class PaintScope {
+ public:
+  explicit PaintScope(HWND h) : h_(h), dc_(BeginPaint(h, &ps_)) {}
+  ~PaintScope() { EndPaint(h_, &ps_); }
+  PaintScope(const PaintScope&) = delete;
+  PaintScope& operator=(const PaintScope&) = delete;
+  HDC Dc() const { return dc_; }
+
+ private:
+  HWND h_;
+  PAINTSTRUCT ps_;
+  HDC dc_;
+};
+
+// Modal runs and message boxes (Modal.cpp). A window of the thread that a
+// run disabled counts the runs that disable it, in a window property, so
+// that every plug-in's copy of the backend sees the others' runs: a form's
+// window is enabled only when its widget is and no run disables it.
+int ModalRunsOn(HWND h);
+// Sent to a widget's top-level window when the last run that disabled it
+// has ended; the backend it belongs to enables it as its widget says and
+// answers nonzero. Registered: the same in every copy.
+UINT ModalRunsEndedMessage();
 
 // Window procedures (WindowProcs.cpp, Grid.cpp).
 LRESULT CALLBACK FormProc(HWND, UINT, WPARAM, LPARAM);
@@ -192,7 +263,11 @@ void PaintStatusBarOurselves(HWND h);
 // The window styles of a form's border style and border icons.
 void FormStyles(BorderStyle border, unsigned icons, DWORD& style, DWORD& exStyle);
 
-// Messages of the message-only window.
+// Messages and timers of the message-only window.
 inline constexpr UINT kRunPostedMessage = WM_APP + 1;
+// Sent (not posted) from another thread whose post failed: arms the backstop.
+inline constexpr UINT kArmBackstopMessage = WM_APP + 3;
+inline constexpr UINT_PTR kBackstopTimer = 1;
+inline constexpr UINT kBackstopMs = 100;
 
 }  // namespace ui::win32

@@ -34,20 +34,21 @@ void PaintStatus(HWND h, HDC dc, Native& n) {
   }
 }
 
-LRESULT CALLBACK StatusProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT StatusMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_NCDESTROY) TheBackend().Forget(h);
   Native* n = TheBackend().Find(h);
   if (n != nullptr && n->control != nullptr) {
     if (msg == WM_ERASEBKGND) return 1;
     if (msg == WM_PAINT) {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(h, &ps);
-      PaintStatus(h, dc, *n);
-      EndPaint(h, &ps);
+      const PaintScope paint(h);
+      PaintStatus(h, paint.Dc(), *n);
       return 0;
     }
   }
   return CallWindowProcW(g_statusProc, h, msg, wp, lp);
 }
+
+LRESULT CALLBACK StatusProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) { return Entered(StatusMessage, h, msg, wp, lp); }
 
 }  // namespace
 

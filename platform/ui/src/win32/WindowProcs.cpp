@@ -94,6 +94,7 @@ void FillBackground(HWND h, HDC dc) {
 // nullptr when the message was answered here or the window has no widget
 // (`result` then holds the answer).
 Native* Own(HWND h, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+  if (msg == WM_NCDESTROY) TheBackend().Forget(h);
   if (ParentMessage(h, msg, wp, lp, result)) return nullptr;
   Native* n = TheBackend().Find(h);
   if (n != nullptr && n->control != nullptr) return n;
@@ -113,13 +114,15 @@ unsigned ShiftOf(WPARAM wp, bool dbl) {
   return s;
 }
 
-}  // namespace
-
-LRESULT CALLBACK FormProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT FormMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   LRESULT result = 0;
   Native* n = Own(h, msg, wp, lp, result);
   if (n == nullptr) return result;
   NativeBackend& b = TheBackend();
+  if (msg == ModalRunsEndedMessage()) {
+    EnableWindow(h, n->enabled && ModalRunsOn(h) == 0 ? TRUE : FALSE);
+    return 1;
+  }
   switch (msg) {
     case WM_CLOSE: {
       // The title bar's close box and the system's close: the form's close
@@ -147,15 +150,15 @@ LRESULT CALLBACK FormProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcW(h, msg, wp, lp);
 }
 
-LRESULT CALLBACK PanelProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT PanelMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   LRESULT result = 0;
   Native* n = Own(h, msg, wp, lp, result);
   if (n == nullptr) return result;
   switch (msg) {
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(h, &ps);
+      const PaintScope paint(h);
+      HDC dc = paint.Dc();
       FillBackground(h, dc);
       RECT rc;
       GetClientRect(h, &rc);
@@ -167,7 +170,6 @@ LRESULT CALLBACK PanelProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         SetTextColor(dc, NativeBackend::ColorOf(n->control->Font().Color()));
         DrawTextW(dc, n->text.c_str(), -1, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
       }
-      EndPaint(h, &ps);
       return 0;
     }
     default: break;
@@ -175,7 +177,7 @@ LRESULT CALLBACK PanelProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcW(h, msg, wp, lp);
 }
 
-LRESULT CALLBACK ChartProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT ChartMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   LRESULT result = 0;
   Native* n = Own(h, msg, wp, lp, result);
   if (n == nullptr) return result;
@@ -185,10 +187,8 @@ LRESULT CALLBACK ChartProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_ERASEBKGND: return 1;  // the back buffer covers everything: no flicker
     case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(h, &ps);
-      b.PaintChart(*n, dc);
-      EndPaint(h, &ps);
+      const PaintScope paint(h);
+      b.PaintChart(*n, paint.Dc());
       return 0;
     }
     case WM_LBUTTONDOWN:
@@ -216,6 +216,12 @@ LRESULT CALLBACK ChartProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   }
   return DefWindowProcW(h, msg, wp, lp);
 }
+
+}  // namespace
+
+LRESULT CALLBACK FormProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) { return Entered(FormMessage, h, msg, wp, lp); }
+LRESULT CALLBACK PanelProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) { return Entered(PanelMessage, h, msg, wp, lp); }
+LRESULT CALLBACK ChartProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) { return Entered(ChartMessage, h, msg, wp, lp); }
 
 UINT NativeBackend::DefaultButtonId(const Native& form) {
   for (auto& [c, n] : natives_) {

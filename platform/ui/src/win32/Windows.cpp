@@ -130,14 +130,17 @@ void NativeBackend::Create(Control& c) {
     Native* p = c.Parent() != nullptr ? Find(c.Parent()) : nullptr;
     if (p == nullptr || p->hwnd == nullptr) return;  // nowhere to show it
     parent = p->hwnd;
-    n->id = nextId_++;
+    n->id = commandIds_.Take();
     ChildClass(*this, n->kind, cls, style, exStyle);
   }
   if (n->kind == Kind::Grid) n->grid = std::make_unique<GridState>();
   HWND h = CreateWindowExW(exStyle, cls, L"", style, 0, 0, 0, 0, parent,
                            n->kind == Kind::Form ? nullptr : reinterpret_cast<HMENU>(static_cast<UINT_PTR>(n->id)),
                            module_, nullptr);
-  if (h == nullptr) return;
+  if (h == nullptr) {
+    commandIds_.Give(n->id);
+    return;
+  }
   if (n->kind == Kind::StatusBar) PaintStatusBarOurselves(h);
   n->hwnd = h;
   SetPropW(h, kNameProperty, const_cast<wchar_t*>(n->name.c_str()));
@@ -188,7 +191,12 @@ void NativeBackend::SyncForm(Native& n, Form& f) {
     n.topmost = f.StayOnTop();
     SetWindowPos(h, n.topmost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
-  EnableWindow(h, f.Enabled() ? TRUE : FALSE);
+  // Only a change of the widget's own Enabled touches the window: a modal
+  // run's disabling (or the host's) stays whatever else changed.
+  if (f.Enabled() != n.enabled) {
+    n.enabled = f.Enabled();
+    EnableWindow(h, n.enabled && ModalRunsOn(h) == 0 ? TRUE : FALSE);
+  }
   const bool shown = (GetWindowLongPtrW(h, GWL_STYLE) & WS_VISIBLE) != 0;
   if (f.Visible() != shown) ShowWindow(h, f.Visible() ? SW_SHOWNORMAL : SW_HIDE);
   if (f.Visible() && f.ZOrder() != n.zOrder) {
@@ -308,11 +316,11 @@ void NativeBackend::PaintChart(Native& n, HDC dc) {
   }
   HDC mem = CreateCompatibleDC(dc);
   HGDIOBJ old = SelectObject(mem, n.buffer);
-  {
+  Control* c = n.control;
+  Guarded([this, c, mem] {
     GdiCanvas canvas(mem, *this);
-    Control* c = n.control;
-    Guarded([c, &canvas] { c->PaintTo(canvas); });
-  }
+    c->PaintTo(canvas);
+  });
   BitBlt(dc, 0, 0, rc.right, rc.bottom, mem, 0, 0, SRCCOPY);
   SelectObject(mem, old);
   DeleteDC(mem);
