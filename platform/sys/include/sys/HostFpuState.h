@@ -15,8 +15,21 @@
 #include <cstdint>
 #include <cstring>
 
+namespace sys {
+
+// The outermost guard on the calling thread, each module its own. Kept in
+// the system's thread-local storage: the thread library's would keep a
+// record (a handle and an event) of every host thread that calls in, for
+// every load of the module.
+const void* OutermostFpuGuard();
+void SetOutermostFpuGuard(const void* guard);
+// Whether the processor has SSE, found as the module loads (a question
+// asked at the first call would take the thread library's lock for it).
+bool ProcessorHasSse();
+
+}  // namespace sys
+
 #if defined(__i386__) || defined(__x86_64__)
-#include <cpuid.h>
 
 class HostFpuState {
  public:
@@ -28,10 +41,10 @@ class HostFpuState {
       uint32_t masked = mxcsr_ | kSseMasks;
       asm volatile("ldmxcsr %0" : : "m"(masked));
     }
-    if (Outermost() == nullptr) Outermost() = this;
+    if (sys::OutermostFpuGuard() == nullptr) sys::SetOutermostFpuGuard(this);
   }
   ~HostFpuState() {
-    if (Outermost() == this) Outermost() = nullptr;
+    if (sys::OutermostFpuGuard() == this) sys::SetOutermostFpuGuard(nullptr);
     asm volatile("fldenv %0" : : "m"(x87_));
     if (HasSse()) asm volatile("ldmxcsr %0" : : "m"(mxcsr_));
   }
@@ -80,21 +93,13 @@ class HostFpuState {
   static constexpr uint32_t kSseMasks = 0x1F80;
   static constexpr uint32_t kSseFlags = 0x3F;
 
-  // The outermost guard living on this thread (each module its own).
-  static const HostFpuState*& Outermost() {
-    static thread_local const HostFpuState* outer = nullptr;
-    return outer;
-  }
+  static const HostFpuState* Outermost() { return static_cast<const HostFpuState*>(sys::OutermostFpuGuard()); }
 
   static bool HasSse() {
 #if defined(__x86_64__)
     return true;
 #else
-    static const bool sse = [] {
-      unsigned a = 0, b = 0, c = 0, d = 0;
-      return __get_cpuid(1, &a, &b, &c, &d) != 0 && (d & bit_SSE) != 0;
-    }();
-    return sse;
+    return sys::ProcessorHasSse();
 #endif
   }
 

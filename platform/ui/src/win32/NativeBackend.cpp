@@ -145,8 +145,9 @@ NativeBackend::~NativeBackend() {
     for (auto& [c, n] : natives_)
       if (n->kind == Kind::Form && n->hwnd != nullptr) DestroyOrAbandon(n->hwnd, module_);
     if (uiWindow_ != nullptr) DestroyOrAbandon(uiWindow_, module_);
-    for (const std::wstring& name : classes_) UnregisterClassW(name.c_str(), module_);
   }
+  // Refused while a window of the class lives on (cut off).
+  for (const std::wstring& name : classes_) UnregisterClassW(name.c_str(), module_);
   natives_.clear();
   byWindow_.clear();
   {
@@ -395,16 +396,26 @@ void NativeBackend::Idle() {
 void NativeBackend::Unloading(bool processEnds) {
   if (processEnds) {
     teardown_ = Teardown::ProcessEnd;
-  } else if (!OnUiThread()) {
-    teardown_ = Teardown::OtherThread;
-    CutOffWindows();
+    return;
   }
+  if (OnUiThread()) return;
+  teardown_ = Teardown::OtherThread;
+  // The windows are cut off on their own thread, at its next message, so
+  // that no message of theirs is being handled in this code as it goes.
+  // The wait is short: for a thread that does not answer (busy, or waiting
+  // for the loader's lock this thread holds) it is done from here.
+  DWORD_PTR done = 0;
+  if (uiWindow_ == nullptr ||
+      SendMessageTimeoutW(uiWindow_, kTearDownMessage, 0, 0, SMTO_ABORTIFHUNG, kTearDownWaitMs, &done) == 0 ||
+      done != 1)
+    CutOffWindows();
 }
 
-// From another thread, nothing of the user-interface thread's may be
-// destroyed or waited for: its windows of this library lose this code and
-// are closed there by the default procedure; timers and posted messages
-// then reach nothing of it.
+// Its windows of this library lose this code and are closed there by the
+// default procedure; timers and posted messages then reach nothing of it.
+// Done on that thread between two of its messages, none of them is being
+// handled in this code meanwhile; done elsewhere (it did not answer), one
+// may be.
 void NativeBackend::CutOffWindows() {
   EnumThreadWindows(uiThread_, AbandonIfOurs, reinterpret_cast<LPARAM>(module_));
   if (uiWindow_ != nullptr) Abandon(uiWindow_, module_);
@@ -470,6 +481,7 @@ LRESULT UiWindowMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case kRunPostedMessage: TheBackend().RunPosted(); return 0;
     case kArmBackstopMessage: TheBackend().ArmBackstop(); return 0;
+    case kTearDownMessage: TheBackend().CutOffWindows(); return 1;
     case WM_TIMER:
       if (wp == kBackstopTimer)
         TheBackend().Backstop();

@@ -103,6 +103,9 @@ class NativeBackend final : public Backend {
   // process's end the other threads are gone, and a user-interface thread
   // that needs the loader's lock could not answer.
   void Unloading(bool processEnds);
+  // The library's windows on the user-interface thread lose its code and
+  // close (an unload on another thread).
+  void CutOffWindows();
 
   HINSTANCE Module() const { return module_; }
   HWND UiWindow() const { return uiWindow_; }
@@ -153,7 +156,6 @@ class NativeBackend final : public Backend {
   void ShowDeferred(const MessageRequest& request);
   int ShowBox(const MessageRequest& request);
   void KeepLoaded();
-  void CutOffWindows();
   // Posts the message that runs the posted work (postedMutex_ held).
   void Kick();
 
@@ -267,6 +269,10 @@ void FormStyles(BorderStyle border, unsigned icons, DWORD& style, DWORD& exStyle
 inline constexpr UINT kRunPostedMessage = WM_APP + 1;
 // Sent (not posted) from another thread whose post failed: arms the backstop.
 inline constexpr UINT kArmBackstopMessage = WM_APP + 3;
+// Sent by a thread that unloads the library: the windows are cut off on
+// their own thread, between two of its messages. Answered with 1.
+inline constexpr UINT kTearDownMessage = WM_APP + 4;
+inline constexpr UINT kTearDownWaitMs = 2000;
 inline constexpr UINT_PTR kBackstopTimer = 1;
 inline constexpr UINT kBackstopMs = 100;
 

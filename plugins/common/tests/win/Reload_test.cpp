@@ -1,13 +1,14 @@
-// A host that loads a shipped plug-in, opens and closes its window and
-// unloads it, again and again, as a recording host does between runs:
-// every load carries its own run-time, and nothing of one may stay behind
-// in the host's process (a thread library's record of the host's thread
-// is a handle and an event each time).
+// A host that loads a shipped plug-in, opens its window, feeds it from its
+// acquisition thread, closes it and unloads it, again and again, as a
+// recording host does between runs: every load carries its own run-time,
+// and nothing of one may stay behind in the host's process (a thread
+// library's record of a host thread is a handle and an event each time).
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "ShowParam.h"
 #include "ui/win32/WindowQuery.h"
@@ -38,19 +39,76 @@ void Pump() {
   }
 }
 
-int32_t Call(decltype(&SHOWPARAM) showParam, int32_t action) {
+int32_t Call(decltype(&SHOWPARAM) showParam, int32_t action, void* state = nullptr, void* block = nullptr) {
   TShowParamRecord rec{};
   rec.Action = action;
-  return showParam(nullptr, nullptr, 0, 0, &rec);
+  return showParam(state, block, 0, 0, &rec);
 }
 
-// One host run: load, open, close, unload, with the message loop between.
-void Cycle(const std::wstring& dll) {
+// The host's acquisition thread, made with the system's call as a host
+// makes it, living across all runs; it makes one piece of work at a time.
+class HostWorker {
+ public:
+  HostWorker() { thread_ = CreateThread(nullptr, 0, Loop, this, 0, nullptr); }
+  ~HostWorker() {
+    Run(nullptr);
+    WaitForSingleObject(thread_, INFINITE);
+    CloseHandle(thread_);
+    CloseHandle(go_);
+    CloseHandle(done_);
+  }
+  HostWorker(const HostWorker&) = delete;
+  HostWorker& operator=(const HostWorker&) = delete;
+
+  // nullptr ends the thread.
+  void Run(void (*work)(void*), void* arg = nullptr) {
+    work_ = work;
+    arg_ = arg;
+    SetEvent(go_);
+    WaitForSingleObject(done_, INFINITE);
+  }
+
+ private:
+  static DWORD WINAPI Loop(void* self) {
+    auto& w = *static_cast<HostWorker*>(self);
+    for (;;) {
+      WaitForSingleObject(w.go_, INFINITE);
+      void (*work)(void*) = w.work_;
+      if (work != nullptr) work(w.arg_);
+      SetEvent(w.done_);
+      if (work == nullptr) return 0;
+    }
+  }
+
+  HANDLE go_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  HANDLE done_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  void (*work_)(void*) = nullptr;
+  void* arg_ = nullptr;
+  HANDLE thread_ = nullptr;
+};
+
+// Data calls as the acquisition loop makes them.
+void FeedFromWorker(void* showParam) {
+  static std::vector<uint32_t> block(50000);
+  THostState state{};
+  auto call = *static_cast<decltype(&SHOWPARAM)*>(showParam);
+  for (int i = 0; i < 3; ++i) {
+    block[255] = block[127] = static_cast<uint32_t>(i + 1);  // new sequence words
+    Call(call, spDataCycle, &state, block.data());
+    Call(call, spCompute, &state, block.data());
+  }
+}
+
+// One host run: load, open, data from the worker, close, unload, with the
+// message loop between.
+void Cycle(const std::wstring& dll, HostWorker& worker) {
   HMODULE m = LoadLibraryW(dll.c_str());
   ASSERT_NE(m, nullptr);
   auto showParam = reinterpret_cast<decltype(&SHOWPARAM)>(reinterpret_cast<void (*)()>(GetProcAddress(m, "SHOWPARAM")));
   ASSERT_NE(showParam, nullptr);
   Call(showParam, spOpen);
+  Pump();
+  worker.Run(FeedFromWorker, &showParam);
   Pump();
   Call(showParam, spClose);
   Pump();
@@ -89,9 +147,10 @@ class Reload : public testing::TestWithParam<const wchar_t*> {
 
 TEST_P(Reload, FiftyRunsLeaveNoHandlesBehind) {
   const std::wstring dll = BesideThisProgram(GetParam());
-  Cycle(dll);  // what the first load sets up for good (the system's own caches)
+  HostWorker worker;
+  Cycle(dll, worker);  // what the first load sets up for good (the system's own caches)
   const int before = Handles();
-  for (int i = 0; i < 50; ++i) Cycle(dll);
+  for (int i = 0; i < 50; ++i) Cycle(dll, worker);
   EXPECT_LE(Handles(), before + 20) << "from " << before;
 }
 
