@@ -154,10 +154,14 @@ stop_virtual_display() {
 # A prefix whose windows look as on Windows: wine draws their frames and
 # title bars itself (there is no window manager), and has its own fonts
 # (the title bar's buttons, MS Sans Serif, Fixedsys) where programs find them.
-# Its windows are not left to a window manager either: wine would wait for
-# one (2 s) at every hiding of a window.
+# With `unmanaged`, its windows are not left to a window manager either:
+# wine would wait for one (2 s) at every hiding of a window; but a window
+# that comes by itself (a message box without an owner) is then not made
+# active, so pictures are taken without it.
 prepare_window_prefix() {
   "$wine_loader" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f </dev/null >/dev/null 2>&1
-  "$wine_loader" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
+  if [ "${1:-}" = unmanaged ]; then
+    "$wine_loader" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
+  fi
   cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
 }
