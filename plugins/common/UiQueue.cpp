@@ -13,9 +13,14 @@
 #include "ui/Busy.h"
 
 struct UiQueue::Inbox {
+  static constexpr int kInOrder = -1;
+  struct Piece {
+    std::function<void()> f;
+    int view = kInOrder;  // a view's latest value, replaced by a newer one
+  };
   std::mutex m;
   std::condition_variable idle;
-  std::deque<std::function<void()>> pending;
+  std::deque<Piece> pending;
   bool closed = false;
   bool scheduled = false;  // a Drain waits in the backend's queue, or for the thread to be idle
   int running = 0;         // pieces running on the user-interface thread, nested
@@ -86,7 +91,7 @@ class PieceScope {
 // between. Called with the lock held and nothing running.
 void RunPending(const Inbox& in, std::unique_lock<std::mutex>& lock) {
   for (size_t n = in->pending.size(); n > 0 && !in->closed && !in->pending.empty(); --n) {
-    std::function<void()> f = std::move(in->pending.front());
+    std::function<void()> f = std::move(in->pending.front().f);
     in->pending.pop_front();
     PieceScope piece(in, lock);
     RunPiece(f);
@@ -104,6 +109,13 @@ bool HandlerRunning(const Inbox& in) {
     ui::WhenIdle([in] { Drain(in); });
   }
   return true;
+}
+
+// The update of `view` that waits behind everything handed in in order.
+UiQueue::Inbox::Piece* WaitingUpdate(UiQueue::Inbox& in, int view) {
+  for (auto it = in.pending.rbegin(); it != in.pending.rend() && it->view != UiQueue::Inbox::kInOrder; ++it)
+    if (it->view == view) return &*it;
+  return nullptr;
 }
 
 void Drain(const Inbox& in) {
@@ -128,7 +140,7 @@ void UiQueue::Run(std::function<void()> f) {
     // Work of a busy user-interface thread, or of another thread, comes in
     // order after what is pending.
     if (!now || inbox_->running > 0 || ui::Busy()) {
-      inbox_->pending.push_back(std::move(f));
+      inbox_->pending.push_back({std::move(f)});
       if (now) HandlerRunning(inbox_);
       ScheduleIfDue(inbox_);
       return;
@@ -147,6 +159,21 @@ void UiQueue::Show(std::function<void()> f) {
     Run(std::move(f));
 }
 
+void UiQueue::Show(int view, std::function<void()> f) {
+  if (OnUiThread()) {
+    f();
+    return;
+  }
+  std::unique_lock<std::mutex> lock(inbox_->m);
+  if (inbox_->closed) return;
+  if (Inbox::Piece* waiting = WaitingUpdate(*inbox_, view)) {
+    waiting->f.swap(f);  // the older one goes with f, outside the lock
+    return;
+  }
+  inbox_->pending.push_back({std::move(f), view});
+  ScheduleIfDue(inbox_);
+}
+
 void UiQueue::CatchUp() {
   if (!OnUiThread()) return;
   std::unique_lock<std::mutex> lock(inbox_->m);
@@ -155,7 +182,7 @@ void UiQueue::CatchUp() {
 }
 
 void UiQueue::Close() {
-  std::deque<std::function<void()>> dropped;
+  decltype(inbox_->pending) dropped;
   {
     std::unique_lock<std::mutex> lock(inbox_->m);
     inbox_->closed = true;
