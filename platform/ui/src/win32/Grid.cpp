@@ -365,6 +365,7 @@ LRESULT CALLBACK GridProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: {
+      n->invalid = false;
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(h, &ps);
       Paint(*n, dc);

@@ -239,7 +239,17 @@ void NativeBackend::Detached(Component& c) {
 }
 
 void NativeBackend::Invalidate(Control& c) {
-  if (Native* n = Find(&c); n != nullptr && n->hwnd != nullptr) InvalidateRect(n->hwnd, nullptr, n->kind != Kind::Chart);
+  if (Native* n = Find(&c); n != nullptr && n->hwnd != nullptr) InvalidateWindow(*n);
+}
+
+// What is invalid stays so until the paint, but each asking is a call into
+// the system; a chart is asked once per point a data update sets, a grid
+// once per cell. Their paints run here: they ask once until then.
+void NativeBackend::InvalidateWindow(Native& n) {
+  const bool paintedHere = n.kind == Kind::Chart || n.kind == Kind::Grid;
+  if (paintedHere && n.invalid) return;
+  n.invalid = paintedHere;
+  InvalidateRect(n.hwnd, nullptr, n.kind != Kind::Chart);
 }
 
 // A change of the interval or of Enabled starts the interval anew. An OS

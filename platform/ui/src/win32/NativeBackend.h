@@ -37,6 +37,8 @@ struct Native {
   std::wstring name;  // kNameProperty points here
   UINT id = 0;        // child control identifier
   bool applying = false;  // our own SetWindowPos is running
+  bool invalid = false;   // charts and grids: invalidated, not painted since
+  bool setting = false;   // its state is being set (progress and status bars)
   Rect bounds{-1, -1, -1, -1};
   std::wstring text;
   HFONT font = nullptr;
@@ -102,6 +104,9 @@ class NativeBackend final : public Backend {
   void FireTimer(UINT_PTR id);
   void PaintChart(Native& n, HDC dc);
   void UserMovedForm(Native& n);
+  // Asks for a paint of the whole window, which the system gives once,
+  // when the thread is free.
+  void InvalidateWindow(Native& n);
 
  private:
   void RegisterClasses();
@@ -171,6 +176,9 @@ HBITMAP MakeMenuBitmap(const std::string& name);
 
 // Status bars are painted by the backend (StatusBar.cpp), in their colour.
 void PaintStatusBarOurselves(HWND h);
+// A paint that a progress bar asks for itself while its state is being set
+// waits for the message loop (DeferredPaints.cpp; status bars: StatusBar.cpp).
+void DeferOwnPaints(HWND h);
 
 // The window styles of a form's border style and border icons.
 void FormStyles(BorderStyle border, unsigned icons, DWORD& style, DWORD& exStyle);

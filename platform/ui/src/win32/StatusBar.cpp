@@ -38,6 +38,7 @@ LRESULT CALLBACK StatusProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   Native* n = TheBackend().Find(h);
   if (n != nullptr && n->control != nullptr) {
     if (msg == WM_ERASEBKGND) return 1;
+    if (msg == WM_PAINT && n->setting) return 0;  // DeferredPaints.cpp
     if (msg == WM_PAINT) {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(h, &ps);

@@ -185,6 +185,7 @@ LRESULT CALLBACK ChartProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_ERASEBKGND: return 1;  // the back buffer covers everything: no flicker
     case WM_PAINT: {
+      n->invalid = false;
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(h, &ps);
       b.PaintChart(*n, dc);
