@@ -1,5 +1,6 @@
 #include "UiQueue.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -23,6 +24,7 @@ struct UiQueue::Inbox {
   std::deque<Piece> pending;
   bool closed = false;
   bool scheduled = false;  // a Drain waits in the backend's queue, or for the thread to be idle
+  bool waitingForFree = false;  // a Drain waits for the thread to be free (PostWhenFree)
   int running = 0;         // pieces running on the user-interface thread, nested
   sys::ThreadId runner = 0;  // that thread while one runs
 };
@@ -52,12 +54,25 @@ void RunPiece(std::function<void()>& f) {
   }
 }
 
-// Leaves one Drain in the backend's queue for what is pending. Called with
-// the lock held: the backend's Post never runs anything inside the call.
+bool OnlyValues(const UiQueue::Inbox& in) {
+  return std::none_of(in.pending.begin(), in.pending.end(),
+                      [](const UiQueue::Inbox::Piece& p) { return p.view == UiQueue::Inbox::kInOrder; });
+}
+
+// Leaves one Drain in the backend's queue for what is pending: at once when
+// work kept in order waits (a window action), else, when only views'
+// values wait, once the thread is free, so that they never keep it from
+// painting what they changed. Called with the lock held: the backend runs
+// nothing inside either call.
 void ScheduleIfDue(const Inbox& in) {
   if (in->closed || in->pending.empty() || in->scheduled || in->running > 0) return;
-  in->scheduled = true;
-  Schedule(in);
+  if (!OnlyValues(*in)) {
+    in->scheduled = true;
+    Schedule(in);
+  } else if (!in->waitingForFree) {
+    in->waitingForFree = true;
+    ui::CurrentBackend().PostWhenFree([in] { Drain(in); });
+  }
 }
 
 // While a piece runs, work that comes (into a modal loop inside it) waits
@@ -118,9 +133,11 @@ UiQueue::Inbox::Piece* WaitingUpdate(UiQueue::Inbox& in, int view) {
   return nullptr;
 }
 
+// Whichever Drain comes first runs what is pending; a later one finds less.
 void Drain(const Inbox& in) {
   std::unique_lock<std::mutex> lock(in->m);
   in->scheduled = false;
+  in->waitingForFree = false;
   // Inside a running piece: its end schedules the rest.
   if (in->running > 0 || HandlerRunning(in)) return;
   RunPending(in, lock);

@@ -36,6 +36,8 @@ class UiQueue {
   // comes at most one waits per view. Not across other work: one that
   // waits ahead of a window action (or of a change shown with Show) still
   // shows before it, in the window it was meant for, and f after it.
+  // Values alone wait for the thread to be free (Backend::PostWhenFree):
+  // what they changed is painted before the next ones are shown.
   void Show(int view, std::function<void()> f);
   // On the user-interface thread, runs what is pending (not while a piece
   // or a handler is running further up the stack); elsewhere nothing.

@@ -33,6 +33,7 @@ class WidgetChanges : public ui::Backend {
     return next_.WindowSize(client, frame);
   }
   void Post(std::function<void()> f) override { next_.Post(std::move(f)); }
+  void PostWhenFree(std::function<void()> f) override { next_.PostWhenFree(std::move(f)); }
   bool OnUiThread() const override { return next_.OnUiThread(); }
 
  private:

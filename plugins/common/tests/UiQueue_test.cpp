@@ -11,6 +11,7 @@
 
 #include "UiQueue.h"
 #include "WorkerThread.h"
+#include "ui/Form.h"
 #include "ui/headless/Driver.h"
 
 namespace {
@@ -142,6 +143,35 @@ TEST_F(UiQueueTest, ValuesThatComeWhileTheirViewShowsWaitForTheNextTurn) {
   });
   ui::headless::ProcessPending();
   EXPECT_EQ(ran, (std::vector<std::string>{"a1", "a3"}));
+}
+
+// A control that notes its paints among what ran.
+class PaintProbe : public ui::Control {
+ public:
+  PaintProbe(ui::Component* owner, std::string name) : ui::Control(owner, std::move(name)) {}
+  std::vector<std::string>* ran = nullptr;
+  void PaintTo(ui::Canvas&) override { ran->push_back("painted"); }
+};
+
+// Values that keep coming while values are shown wait for the paints that
+// those made due: however fast a worker feeds, the thread paints between.
+TEST_F(UiQueueTest, ValuesWaitForThePaintsThatValuesBeforeThemMadeDue) {
+  ui::Form form("Probe");
+  auto& probe = form.Make<PaintProbe>("probe");
+  probe.ran = &ran;
+  form.Show();
+  ui::headless::ProcessPending();
+  ran.clear();
+  std::function<void(int)> show = [&](int n) {
+    queue.Show(0, [&, n] {
+      ran.push_back("a" + std::to_string(n));
+      probe.Invalidate();
+      if (n < 3) OnWorker([&, n] { show(n + 1); });  // the next value comes meanwhile
+    });
+  };
+  OnWorker([&] { show(1); });
+  ui::headless::ProcessPending();
+  EXPECT_EQ(ran, (std::vector<std::string>{"a1", "painted", "a2", "painted", "a3", "painted"}));
 }
 
 // A value that gave way is freed at once: however many came, the queue

@@ -106,6 +106,7 @@ NativeBackend::~NativeBackend() {
     // Work posted and not yet run is dropped with the module.
     std::lock_guard<std::mutex> lock(postedMutex_);
     posted_.clear();
+    whenFree_.clear();
   }
   for (const std::wstring& name : classes_) UnregisterClassW(name.c_str(), module_);
   for (auto& [k, f] : fonts_) DeleteObject(f);
@@ -293,6 +294,35 @@ void NativeBackend::RunPosted() {
   for (auto& f : batch) Shielded(f);
 }
 
+// Comes in turn with what is posted; while input or a paint is due then, a
+// timer brings it, whose message comes only when the thread has nothing
+// else to do (and belongs to the message-only window's thread).
+void NativeBackend::PostWhenFree(std::function<void()> f) {
+  {
+    std::lock_guard<std::mutex> lock(postedMutex_);
+    whenFree_.push_back(std::move(f));
+    if (freeAsked_) return;
+    freeAsked_ = true;
+  }
+  Post([this] {
+    if (HIWORD(GetQueueStatus(QS_INPUT | QS_PAINT)) != 0)
+      SetTimer(uiWindow_, kWhenFreeTimer, USER_TIMER_MINIMUM, nullptr);
+    else
+      RunWhenFree();
+  });
+}
+
+void NativeBackend::RunWhenFree() {
+  KillTimer(uiWindow_, kWhenFreeTimer);
+  std::deque<std::function<void()>> batch;
+  {
+    std::lock_guard<std::mutex> lock(postedMutex_);
+    batch.swap(whenFree_);
+    freeAsked_ = false;
+  }
+  for (auto& f : batch) Shielded(f);
+}
+
 bool NativeBackend::OnUiThread() const { return GetCurrentThreadId() == uiThread_; }
 
 Rect NativeBackend::Desktop() const {
@@ -352,6 +382,10 @@ COLORREF NativeBackend::ColorOf(TColor c) {
 LRESULT CALLBACK UiWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == kRunPostedMessage) {
     TheBackend().RunPosted();
+    return 0;
+  }
+  if (msg == WM_TIMER && wp == kWhenFreeTimer) {
+    TheBackend().RunWhenFree();
     return 0;
   }
   if (msg == WM_TIMER) {

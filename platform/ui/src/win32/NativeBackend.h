@@ -72,6 +72,7 @@ class NativeBackend final : public Backend {
   Rect Desktop() const override;
   Size WindowSize(Size client, const FrameStyle& frame) const override;
   void Post(std::function<void()> f) override;
+  void PostWhenFree(std::function<void()> f) override;
   bool OnUiThread() const override;
 
   // The library has finished loading (its DllMain runs, still inside the
@@ -101,6 +102,7 @@ class NativeBackend final : public Backend {
 
   // Window procedures' shared work.
   void RunPosted();
+  void RunWhenFree();
   void FireTimer(UINT_PTR id);
   void PaintChart(Native& n, HDC dc);
   void UserMovedForm(Native& n);
@@ -151,6 +153,8 @@ class NativeBackend final : public Backend {
   std::mutex postedMutex_;
   std::deque<std::function<void()>> posted_;
   bool kicked_ = false;
+  std::deque<std::function<void()>> whenFree_;
+  bool freeAsked_ = false;  // a posted call or the timer brings whenFree_
 };
 
 // The module's backend (the one its Installer made).
@@ -185,5 +189,8 @@ void FormStyles(BorderStyle border, unsigned icons, DWORD& style, DWORD& exStyle
 
 // Messages of the message-only window.
 inline constexpr UINT kRunPostedMessage = WM_APP + 1;
+// Its timer for the work that waits for a free thread (the widgets' timers
+// have identifiers from 100 up).
+inline constexpr UINT_PTR kWhenFreeTimer = 1;
 
 }  // namespace ui::win32

@@ -1,18 +1,21 @@
 // A widget's change reaches its native window as an invalidation: the
 // window is painted once the message loop runs, also where the system's
-// control paints itself at once when given a position or a panel text.
+// control paints itself at once when given a position or a panel text; and
+// work that waits for a free thread comes after the paints that are due.
 // A host's thread fed with data many times a second thus paints what is
 // due when it is free, not at every change. Needs a display.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "text/utf16.h"
+#include "ui/Backend.h"
 #include "ui/Form.h"
 #include "ui/ProgressBar.h"
 #include "ui/StatusBar.h"
@@ -21,10 +24,14 @@
 namespace {
 
 int g_paints = 0;
+std::vector<std::string>* g_events = nullptr;  // "painted" goes there too
 WNDPROC g_controlProc = nullptr;
 
 LRESULT CALLBACK CountPaints(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_PAINT) ++g_paints;
+  if (msg == WM_PAINT) {
+    ++g_paints;
+    if (g_events != nullptr) g_events->push_back("painted");
+  }
   return CallWindowProcW(g_controlProc, h, msg, wp, lp);
 }
 
@@ -126,5 +133,44 @@ const Case kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Controls, NativePaint, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+// Work posted to wait for a free thread: with a paint due, after it (and
+// after what was posted behind it); with nothing due, in turn.
+TEST(NativeWhenFree, WorkWaitingForAFreeThreadComesAfterThePaintsDue) {
+  ui::Form form("FreeForm");
+  form.SetBounds(50, 50, 300, 120);
+  auto& bar = form.Make<ui::ProgressBar>("Bar");
+  bar.SetBounds(10, 10, 200, 20);
+  form.Show();
+  CatchUp();
+  HWND h = ChildWindow(FormWindow("FreeForm"), "Bar");
+  ASSERT_NE(h, nullptr);
+  g_controlProc =
+      reinterpret_cast<WNDPROC>(SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountPaints)));
+  std::vector<std::string> events;
+  g_events = &events;
+  ui::Backend& backend = ui::CurrentBackend();
+  const auto runUntilFree = [&] {
+    const DWORD start = GetTickCount();
+    while (std::find(events.begin(), events.end(), "free") == events.end() && GetTickCount() - start < 5000) {
+      CatchUp();
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+    }
+  };
+
+  bar.Invalidate();
+  backend.PostWhenFree([&] { events.push_back("free"); });
+  backend.Post([&] { events.push_back("posted"); });
+  runUntilFree();
+  EXPECT_EQ(events, (std::vector<std::string>{"posted", "painted", "free"}));
+
+  events.clear();
+  backend.PostWhenFree([&] { events.push_back("free"); });
+  backend.Post([&] { events.push_back("posted"); });
+  runUntilFree();
+  EXPECT_EQ(events, (std::vector<std::string>{"free", "posted"}));
+  g_events = nullptr;
+  SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_controlProc));
+}
 
 }  // namespace
