@@ -18,7 +18,7 @@ void RunModalPart(Bench& b) {
   b.loop.RunUntilQuiet(milliseconds(500), Clock::now() + seconds(600));
   const Memory before = ProcessMemory();
   Memory atLastCall;
-  std::atomic<bool> dialogUp{false};
+  std::atomic<bool> dialogUp{false}, callsDone{false};
   Clock::time_point callsStart, callsEnd, answered;
   long calls = 0;
   const Clock::time_point asked = Clock::now();
@@ -29,7 +29,8 @@ void RunModalPart(Bench& b) {
       callsStart = Clock::now();
       while (!stop && calls < b.options.modalCalls) calls += b.feeds.Step();
       callsEnd = Clock::now();
-      atLastCall = ProcessMemory();
+      callsDone = true;
+      atLastCall = ProcessMemory();  // walks the address space: not before OK is due
     });
     b.loop.Every(10, [&] {
       if (!Shown("frmHeader")) return;
@@ -37,7 +38,7 @@ void RunModalPart(Bench& b) {
         answered = Clock::now();
         dialogUp = true;
       }
-      if (worker.Done() && !pressed) pressed = Press("frmHeader.btnOK");
+      if (callsDone && !pressed) pressed = Press("frmHeader.btnOK");
     });
     b.plugins.morvel.Call(spStartRecording);  // returns when the dialog has closed
     b.loop.StopTimer();
