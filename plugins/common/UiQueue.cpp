@@ -1,5 +1,6 @@
 #include "UiQueue.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <exception>
@@ -11,10 +12,16 @@
 #include "ui/Busy.h"
 
 struct UiQueue::Inbox {
+  static constexpr int kInOrder = -1;
+  struct Piece {
+    std::function<void()> f;
+    int view = kInOrder;  // a view's latest value, replaced by a newer one
+  };
   std::mutex m;
-  std::deque<std::function<void()>> pending;
+  std::deque<Piece> pending;
   bool closed = false;
   bool scheduled = false;  // a Drain waits in the backend's queue, or for the thread to be idle
+  bool waitingForFree = false;  // a Drain waits for the thread to be free (PostWhenFree)
   int running = 0;         // pieces running on the user-interface thread, nested
 };
 
@@ -43,12 +50,25 @@ void RunPiece(std::function<void()>& f) {
   }
 }
 
-// Leaves one Drain in the backend's queue for what is pending. Called with
-// the lock held: the backend's Post never runs anything inside the call.
+bool OnlyValues(const UiQueue::Inbox& in) {
+  return std::none_of(in.pending.begin(), in.pending.end(),
+                      [](const UiQueue::Inbox::Piece& p) { return p.view == UiQueue::Inbox::kInOrder; });
+}
+
+// Leaves one Drain in the backend's queue for what is pending: at once when
+// work kept in order waits (a window action), else, when only views'
+// values wait, once the thread is free, so that they never keep it from
+// painting what they changed. Called with the lock held: the backend runs
+// nothing inside either call.
 void ScheduleIfDue(const Inbox& in) {
   if (in->closed || in->pending.empty() || in->scheduled || in->running > 0) return;
-  in->scheduled = true;
-  Schedule(in);
+  if (!OnlyValues(*in)) {
+    in->scheduled = true;
+    Schedule(in);
+  } else if (!in->waitingForFree) {
+    in->waitingForFree = true;
+    ui::CurrentBackend().PostWhenFree([in] { Drain(in); });
+  }
 }
 
 // While a piece runs, work that comes (into a modal loop inside it) waits
@@ -79,7 +99,7 @@ class PieceScope {
 // between. Called with the lock held and nothing running.
 void RunPending(const Inbox& in, std::unique_lock<std::mutex>& lock) {
   for (size_t n = in->pending.size(); n > 0 && !in->closed && !in->pending.empty(); --n) {
-    std::function<void()> f = std::move(in->pending.front());
+    std::function<void()> f = std::move(in->pending.front().f);
     in->pending.pop_front();
     PieceScope piece(in, lock);
     RunPiece(f);
@@ -99,9 +119,18 @@ bool HandlerRunning(const Inbox& in) {
   return true;
 }
 
+// The update of `view` that waits behind everything handed in in order.
+UiQueue::Inbox::Piece* WaitingUpdate(UiQueue::Inbox& in, int view) {
+  for (auto it = in.pending.rbegin(); it != in.pending.rend() && it->view != UiQueue::Inbox::kInOrder; ++it)
+    if (it->view == view) return &*it;
+  return nullptr;
+}
+
+// Whichever Drain comes first runs what is pending; a later one finds less.
 void Drain(const Inbox& in) {
   std::unique_lock<std::mutex> lock(in->m);
   in->scheduled = false;
+  in->waitingForFree = false;
   // Inside a running piece: its end schedules the rest.
   if (in->running > 0 || HandlerRunning(in)) return;
   RunPending(in, lock);
@@ -121,7 +150,7 @@ void UiQueue::Run(std::function<void()> f) {
     // Work of a busy user-interface thread, or of another thread, comes in
     // order after what is pending.
     if (!now || inbox_->running > 0 || ui::Busy()) {
-      inbox_->pending.push_back(std::move(f));
+      inbox_->pending.push_back({std::move(f)});
       if (now) HandlerRunning(inbox_);
       ScheduleIfDue(inbox_);
       return;
@@ -140,6 +169,21 @@ void UiQueue::Show(std::function<void()> f) {
     Run(std::move(f));
 }
 
+void UiQueue::Show(int view, std::function<void()> f) {
+  if (OnUiThread()) {
+    f();
+    return;
+  }
+  std::unique_lock<std::mutex> lock(inbox_->m);
+  if (inbox_->closed) return;
+  if (Inbox::Piece* waiting = WaitingUpdate(*inbox_, view)) {
+    waiting->f.swap(f);  // the older one goes with f, outside the lock
+    return;
+  }
+  inbox_->pending.push_back({std::move(f), view});
+  ScheduleIfDue(inbox_);
+}
+
 void UiQueue::CatchUp() {
   if (!OnUiThread()) return;
   std::unique_lock<std::mutex> lock(inbox_->m);
@@ -153,7 +197,7 @@ void UiQueue::CatchUp() {
 // thread is gone. A piece that runs a message loop keeps its library
 // loaded until it has returned (see the native backend).
 void UiQueue::Close() {
-  std::deque<std::function<void()>> dropped;
+  decltype(inbox_->pending) dropped;
   const std::lock_guard<std::mutex> lock(inbox_->m);
   inbox_->closed = true;
   dropped.swap(inbox_->pending);

@@ -11,10 +11,13 @@ UiQueue DorraUi;
 namespace {
 
 // The window's side of the view: the label, on the user-interface thread.
+// Only the latest value counts: one still waiting gives way to the next.
+constexpr int kValueView = 0;
+
 class WindowView : public MonitorView {
  public:
   void ShowValue(std::string text, ui::TColor colour) override {
-    DorraUi.Show([text = std::move(text), colour] {
+    DorraUi.Show(kValueView, [text = std::move(text), colour] {
       if (FormDorra == nullptr) return;  // closed since
       FormDorra->Label2.Font().SetColor(colour);
       FormDorra->Label2.SetCaption(text);

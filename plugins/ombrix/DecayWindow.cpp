@@ -21,15 +21,19 @@ namespace {
 
 // The window as a data call sees it: what is shown goes to the
 // user-interface thread, and finds no window when it was closed since.
+// The curves and the bar each show their latest value only: a packet or
+// time still waiting there gives way to the next.
+enum ShownViews { kPacketView, kAccumTimeView };
+
 class WindowView : public DecayView {
  public:
   void ShowPacket(const TDecayPacket& packet) override {
-    OmbrixUi.Show([packet] {
+    OmbrixUi.Show(kPacketView, [packet] {
       if (Spectr_frm != nullptr) Spectr_frm->ShowPacket(packet);
     });
   }
   void ShowAccumTime(int32_t AccumTime) override {
-    OmbrixUi.Show([AccumTime] {
+    OmbrixUi.Show(kAccumTimeView, [AccumTime] {
       if (Spectr_frm != nullptr) Spectr_frm->SetAccumTime(AccumTime);
     });
   }

@@ -17,16 +17,22 @@ constexpr int kWindowTop = 258;
 constexpr int kDefaultCommandWord = 8192;
 
 // What is shown goes to the user-interface thread, and finds no window when
-// it was closed since.
+// it was closed since. A status panel or a test column shows its latest
+// value only: one still waiting there gives way to the next. Locking and
+// unlocking the test view change what the window is (charts shown, "Тест"
+// disabled or enabled): they keep their place among the rest.
+int StatusView(size_t panel) { return static_cast<int>(panel); }
+int ColumnView(int index) { return 16 + index; }  // after the panels
+
 class WindowView : public GateView {
  public:
   void ShowStatus(size_t panel, std::string text) override {
-    TarvexUi.Show([panel, text = std::move(text)] {
+    TarvexUi.Show(StatusView(panel), [panel, text = std::move(text)] {
       if (FormPim != nullptr) FormPim->StatusBar1.SetPanelText(panel, text);
     });
   }
   void ShowTestColumn(int index, const std::array<uint32_t, 9>& words) override {
-    TarvexUi.Show([index, words] {
+    TarvexUi.Show(ColumnView(index), [index, words] {
       if (FormPim != nullptr) FormPim->ShowTestColumn(index, words);
     });
   }

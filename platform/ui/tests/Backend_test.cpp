@@ -44,6 +44,7 @@ class RecordingBackend : public Backend {
     return {client.Width + 2 * border, client.Height + 2 * border + (border ? 30 : 0) + (f.Menu ? 19 : 0)};
   }
   void Post(std::function<void()>) override {}
+  void PostWhenFree(std::function<void()>) override {}
   bool OnUiThread() const override { return true; }
 
   std::string KindsOf(const Component* c) const {

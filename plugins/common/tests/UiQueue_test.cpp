@@ -1,7 +1,9 @@
 // The queue to the user-interface thread: order, the thread work runs on,
-// a modal loop inside a piece, and the unload.
+// a modal loop inside a piece, the unload, and views that keep only their
+// latest value while it waits.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -9,6 +11,7 @@
 
 #include "UiQueue.h"
 #include "WorkerThread.h"
+#include "ui/Form.h"
 #include "ui/headless/Driver.h"
 
 namespace {
@@ -77,6 +80,116 @@ TEST_F(UiQueueTest, AFailingPieceDoesNotStopTheOthers) {
   ui::headless::ProcessPending();
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "SHOWPARAM: no file\n");
   EXPECT_EQ(ran, std::vector<std::string>{"next"});
+}
+
+// What a worker hands in, in order: a view's value (Show with the view),
+// a window action (Run) or a change of state (Show without one).
+struct Handed {
+  enum Kind { Value, Action, State } kind;
+  const char* what;
+  int view = 0;
+};
+
+struct LatestCase {
+  const char* name;
+  std::vector<Handed> handed;
+  std::vector<std::string> ran;  // at the next pump
+};
+
+void PrintTo(const LatestCase& c, std::ostream* os) { *os << c.name; }
+
+class UiQueueLatest : public UiQueueTest, public testing::WithParamInterface<LatestCase> {};
+
+TEST_P(UiQueueLatest, AWaitingValueGivesWayToTheNextOneOfItsView) {
+  OnWorker([&] {
+    for (const Handed& h : GetParam().handed) {
+      switch (h.kind) {
+        case Handed::Value: queue.Show(h.view, Note(h.what)); break;
+        case Handed::Action: queue.Run(Note(h.what)); break;
+        case Handed::State: queue.Show(Note(h.what)); break;
+      }
+    }
+  });
+  ui::headless::ProcessPending();
+  EXPECT_EQ(ran, GetParam().ran);
+}
+
+constexpr Handed::Kind V = Handed::Value, A = Handed::Action, S = Handed::State;
+// clang-format off
+const LatestCase kLatestCases[] = {
+    {"EachViewShowsItsLastValueInTheOrderTheViewsCame",
+     {{V, "a1", 0}, {V, "b1", 1}, {V, "a2", 0}, {V, "a3", 0}, {V, "b2", 1}}, {"a3", "b2"}},
+    {"AValueBeforeAWindowActionShowsBeforeIt",
+     {{V, "a1"}, {V, "a2"}, {A, "close"}, {A, "open"}, {V, "a3"}, {V, "a4"}}, {"a2", "close", "open", "a4"}},
+    {"ChangesOfStateKeepTheirPlace",
+     {{V, "a1"}, {S, "lock"}, {V, "a2"}, {V, "a3"}, {S, "unlock"}, {V, "a4"}}, {"a1", "lock", "a3", "unlock", "a4"}},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Cases, UiQueueLatest, testing::ValuesIn(kLatestCases),
+                         [](const testing::TestParamInfo<LatestCase>& info) { return info.param.name; });
+
+// A value that comes while its view shows the one before waits for the
+// next turn, and gives way to a newer one meanwhile.
+TEST_F(UiQueueTest, ValuesThatComeWhileTheirViewShowsWaitForTheNextTurn) {
+  OnWorker([&] {
+    queue.Show(0, [&] {
+      ran.push_back("a1");
+      OnWorker([&] {
+        queue.Show(0, Note("a2"));
+        queue.Show(0, Note("a3"));
+      });
+    });
+  });
+  ui::headless::ProcessPending();
+  EXPECT_EQ(ran, (std::vector<std::string>{"a1", "a3"}));
+}
+
+// A control that notes its paints among what ran.
+class PaintProbe : public ui::Control {
+ public:
+  PaintProbe(ui::Component* owner, std::string name) : ui::Control(owner, std::move(name)) {}
+  std::vector<std::string>* ran = nullptr;
+  void PaintTo(ui::Canvas&) override { ran->push_back("painted"); }
+};
+
+// Values that keep coming while values are shown wait for the paints that
+// those made due: however fast a worker feeds, the thread paints between.
+TEST_F(UiQueueTest, ValuesWaitForThePaintsThatValuesBeforeThemMadeDue) {
+  ui::Form form("Probe");
+  auto& probe = form.Make<PaintProbe>("probe");
+  probe.ran = &ran;
+  form.Show();
+  ui::headless::ProcessPending();
+  ran.clear();
+  std::function<void(int)> show = [&](int n) {
+    queue.Show(0, [&, n] {
+      ran.push_back("a" + std::to_string(n));
+      probe.Invalidate();
+      if (n < 3) OnWorker([&, n] { show(n + 1); });  // the next value comes meanwhile
+    });
+  };
+  OnWorker([&] { show(1); });
+  ui::headless::ProcessPending();
+  EXPECT_EQ(ran, (std::vector<std::string>{"a1", "painted", "a2", "painted", "a3", "painted"}));
+}
+
+// A value that gave way is freed at once: however many came, the queue
+// holds one per view.
+TEST_F(UiQueueTest, WaitingValuesHoldOnePerView) {
+  std::atomic<int> held{0};
+  struct Held {
+    std::atomic<int>* n;
+    explicit Held(std::atomic<int>* n) : n(n) { ++*n; }
+    Held(const Held& o) : n(o.n) { ++*n; }
+    ~Held() { --*n; }
+  };
+  OnWorker([&] {
+    for (int i = 0; i < 1000; ++i) queue.Show(i % 2, [h = Held(&held)] {});
+  });
+  EXPECT_EQ(held, 2);
+  ui::headless::ProcessPending();
+  EXPECT_EQ(held, 0);
 }
 
 }  // namespace

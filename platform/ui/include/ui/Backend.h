@@ -70,6 +70,9 @@ class Backend {
   // Runs f on the user-interface thread, later: never inside this call,
   // also when called from that thread. Callable from any thread.
   virtual void Post(std::function<void()> f) = 0;
+  // The same, once that thread is free: after what was posted, the user's
+  // input and the paints that are due (work that may wait for the screen).
+  virtual void PostWhenFree(std::function<void()> f) = 0;
   virtual bool OnUiThread() const = 0;
 
   // The outermost handler, modal run or message box on the user-interface

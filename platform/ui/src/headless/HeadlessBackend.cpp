@@ -88,12 +88,31 @@ class HeadlessBackend : public Backend {
     std::lock_guard<std::mutex> lock(postedMutex_);
     posted_.push_back(std::move(f));
   }
+  void PostWhenFree(std::function<void()> f) override {
+    std::lock_guard<std::mutex> lock(postedMutex_);
+    whenFree_.push_back(std::move(f));
+  }
 
   // The thread the program started on.
   bool OnUiThread() const override { return sys::CurrentThreadId() == uiThread_; }
 
+  // Posted work, then the paints due, then what waited for a free thread;
+  // again while that brought more.
   void ProcessPending() {
-    while (std::function<void()> f = NextPosted()) f();
+    for (;;) {
+      while (std::function<void()> f = NextPosted()) f();
+      Paint();
+      std::deque<std::function<void()>> free;
+      {
+        std::lock_guard<std::mutex> lock(postedMutex_);
+        free.swap(whenFree_);
+      }
+      if (free.empty()) return;
+      for (auto& f : free) f();
+    }
+  }
+
+  void Paint() {
     // Invalidated while painting: due at the next pump, as after WM_PAINT.
     std::vector<Control*> batch;
     batch.swap(due_);
@@ -170,6 +189,7 @@ class HeadlessBackend : public Backend {
   std::vector<Control*>* painting_ = nullptr;
   std::mutex postedMutex_;
   std::deque<std::function<void()>> posted_;
+  std::deque<std::function<void()>> whenFree_;
 };
 
 // Never destroyed: a plug-in that is still loaded when the process ends

@@ -404,6 +404,7 @@ LRESULT GridMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: {
+      n->invalid = false;
       const PaintScope paint(h);
       Paint(*n, paint.Dc());
       return 0;

@@ -154,6 +154,7 @@ NativeBackend::~NativeBackend() {
     // Work posted and not yet run is dropped with the module.
     std::lock_guard<std::mutex> lock(postedMutex_);
     posted_.clear();
+    whenFree_.clear();
   }
   for (auto& [k, f] : fonts_) DeleteObject(f);
   for (auto& [k, b] : brushes_) DeleteObject(b);
@@ -300,7 +301,17 @@ void NativeBackend::Detached(Component& c) {
 }
 
 void NativeBackend::Invalidate(Control& c) {
-  if (Native* n = Find(&c); n != nullptr && n->hwnd != nullptr) InvalidateRect(n->hwnd, nullptr, n->kind != Kind::Chart);
+  if (Native* n = Find(&c); n != nullptr && n->hwnd != nullptr) InvalidateWindow(*n);
+}
+
+// What is invalid stays so until the paint, but each asking is a call into
+// the system; a chart is asked once per point a data update sets, a grid
+// once per cell. Their paints run here: they ask once until then.
+void NativeBackend::InvalidateWindow(Native& n) {
+  const bool paintedHere = n.kind == Kind::Chart || n.kind == Kind::Grid;
+  if (paintedHere && n.invalid) return;
+  n.invalid = paintedHere;
+  InvalidateRect(n.hwnd, nullptr, n.kind != Kind::Chart);
 }
 
 // A change of the interval or of Enabled starts the interval anew. An OS
@@ -371,6 +382,35 @@ void NativeBackend::RunPosted() {
     kicked_ = false;
   }
   // Not a handler: the work decides itself what waits for a busy thread.
+  for (auto& f : batch) Shielded(f);
+}
+
+// Comes in turn with what is posted; while input or a paint is due then, a
+// timer brings it, whose message comes only when the thread has nothing
+// else to do (and belongs to the message-only window's thread).
+void NativeBackend::PostWhenFree(std::function<void()> f) {
+  {
+    std::lock_guard<std::mutex> lock(postedMutex_);
+    whenFree_.push_back(std::move(f));
+    if (freeAsked_) return;
+    freeAsked_ = true;
+  }
+  Post([this] {
+    if (HIWORD(GetQueueStatus(QS_INPUT | QS_PAINT)) != 0)
+      SetTimer(uiWindow_, kWhenFreeTimer, USER_TIMER_MINIMUM, nullptr);
+    else
+      RunWhenFree();
+  });
+}
+
+void NativeBackend::RunWhenFree() {
+  KillTimer(uiWindow_, kWhenFreeTimer);
+  std::vector<std::function<void()>> batch;
+  {
+    std::lock_guard<std::mutex> lock(postedMutex_);
+    batch.swap(whenFree_);
+    freeAsked_ = false;
+  }
   for (auto& f : batch) Shielded(f);
 }
 
@@ -485,6 +525,8 @@ LRESULT UiWindowMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_TIMER:
       if (wp == kBackstopTimer)
         TheBackend().Backstop();
+      else if (wp == kWhenFreeTimer)
+        TheBackend().RunWhenFree();
       else
         TheBackend().FireTimer(wp);
       return 0;

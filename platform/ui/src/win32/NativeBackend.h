@@ -37,6 +37,8 @@ struct Native {
   std::wstring name;  // kNameProperty points here
   UINT id = 0;        // child control identifier
   bool applying = false;  // our own SetWindowPos is running
+  bool invalid = false;   // charts and grids: invalidated, not painted since
+  bool setting = false;   // its state is being set (progress and status bars)
   Rect bounds{-1, -1, -1, -1};
   std::wstring text;
   HFONT font = nullptr;
@@ -86,6 +88,7 @@ class NativeBackend final : public Backend {
   Rect Desktop() const override;
   Size WindowSize(Size client, const FrameStyle& frame) const override;
   void Post(std::function<void()> f) override;
+  void PostWhenFree(std::function<void()> f) override;
   bool OnUiThread() const override;
   void Idle() override;
 
@@ -134,12 +137,16 @@ class NativeBackend final : public Backend {
 
   // Window procedures' shared work.
   void RunPosted();
+  void RunWhenFree();
   void FireTimer(UINT_PTR id);
   // The backstop of a failed post: drains the posted work while some waits.
   void ArmBackstop();
   void Backstop();
   void PaintChart(Native& n, HDC dc);
   void UserMovedForm(Native& n);
+  // Asks for a paint of the whole window, which the system gives once,
+  // when the thread is free.
+  void InvalidateWindow(Native& n);
 
  private:
   void RegisterClasses();
@@ -201,6 +208,8 @@ class NativeBackend final : public Backend {
   std::vector<std::function<void()>> posted_;  // taken whole without allocating
   bool kicked_ = false;  // a message to run the posted work is on its way
   PostCall postCall_ = &PostMessageW;
+  std::vector<std::function<void()>> whenFree_;
+  bool freeAsked_ = false;  // a posted call or the timer brings whenFree_
 };
 
 // The module's backend (the one its Installer made).
@@ -261,6 +270,9 @@ HBITMAP MakeMenuBitmap(const std::string& name);
 
 // Status bars are painted by the backend (StatusBar.cpp), in their colour.
 void PaintStatusBarOurselves(HWND h);
+// A paint that a progress bar asks for itself while its state is being set
+// waits for the message loop (DeferredPaints.cpp; status bars: StatusBar.cpp).
+void DeferOwnPaints(HWND h);
 
 // The window styles of a form's border style and border icons.
 void FormStyles(BorderStyle border, unsigned icons, DWORD& style, DWORD& exStyle);
@@ -275,5 +287,7 @@ inline constexpr UINT kTearDownMessage = WM_APP + 4;
 inline constexpr UINT kTearDownWaitMs = 2000;
 inline constexpr UINT_PTR kBackstopTimer = 1;
 inline constexpr UINT kBackstopMs = 100;
+// Its timer for the work that waits for a free thread.
+inline constexpr UINT_PTR kWhenFreeTimer = 2;
 
 }  // namespace ui::win32

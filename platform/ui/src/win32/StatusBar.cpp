@@ -39,6 +39,7 @@ LRESULT StatusMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   Native* n = TheBackend().Find(h);
   if (n != nullptr && n->control != nullptr) {
     if (msg == WM_ERASEBKGND) return 1;
+    if (msg == WM_PAINT && n->setting) return 0;  // DeferredPaints.cpp
     if (msg == WM_PAINT) {
       const PaintScope paint(h);
       PaintStatus(h, paint.Dc(), *n);

@@ -187,6 +187,7 @@ LRESULT ChartMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_ERASEBKGND: return 1;  // the back buffer covers everything: no flicker
     case WM_PAINT: {
+      n->invalid = false;
       const PaintScope paint(h);
       b.PaintChart(*n, paint.Dc());
       return 0;

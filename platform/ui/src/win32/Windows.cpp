@@ -79,6 +79,20 @@ SIZE TextExtent(HWND h, HFONT font, const std::wstring& text) {
 
 std::wstring CaptionOf(const Control& c) { return plat::Utf8ToWide(c.Caption()); }
 
+// While the widget's state is set on a progress bar or a status bar, the
+// paints it asks for itself (one for each position or panel text) wait for
+// the message loop (DeferOwnPaints); SyncChild invalidates it after.
+class Setting {
+ public:
+  explicit Setting(Native& n) : n_(n) { n_.setting = true; }
+  ~Setting() { n_.setting = false; }
+  Setting(const Setting&) = delete;
+  Setting& operator=(const Setting&) = delete;
+
+ private:
+  Native& n_;
+};
+
 }  // namespace
 
 void FormStyles(BorderStyle border, unsigned icons, DWORD& style, DWORD& exStyle) {
@@ -142,6 +156,7 @@ void NativeBackend::Create(Control& c) {
     return;
   }
   if (n->kind == Kind::StatusBar) PaintStatusBarOurselves(h);
+  if (n->kind == Kind::ProgressBar) DeferOwnPaints(h);
   n->hwnd = h;
   SetPropW(h, kNameProperty, const_cast<wchar_t*>(n->name.c_str()));
   Native& ref = *n;
@@ -250,12 +265,14 @@ void NativeBackend::SyncChild(Native& n) {
       SendMessageW(h, BM_SETCHECK, static_cast<CheckBox&>(c).Checked() ? BST_CHECKED : BST_UNCHECKED, 0);
       break;
     case Kind::ProgressBar: {
+      const Setting setting(n);
       auto& p = static_cast<ProgressBar&>(c);
       SendMessageW(h, PBM_SETRANGE32, static_cast<WPARAM>(p.Min()), static_cast<LPARAM>(p.Max()));
       SendMessageW(h, PBM_SETPOS, static_cast<WPARAM>(p.Position()), 0);
       break;
     }
     case Kind::StatusBar: {
+      const Setting setting(n);
       auto& s = static_cast<StatusBar&>(c);
       std::vector<int> edges;
       int edge = 0;
@@ -276,7 +293,7 @@ void NativeBackend::SyncChild(Native& n) {
   if (c.Visible() != shown) ShowWindow(h, c.Visible() ? SW_SHOWNA : SW_HIDE);
   EnableWindow(h, c.Enabled() ? TRUE : FALSE);
   SetTip(n);
-  InvalidateRect(h, nullptr, n.kind != Kind::Chart);
+  InvalidateWindow(n);
 }
 
 // A control that shows its hint gets a tooltip from its form's tooltip

@@ -45,7 +45,9 @@ void AcceptModal(Form& form);
 // What a message loop does when it runs out of input: runs the functions
 // posted to the user-interface thread, in order (and those they post), then
 // paints each control that was invalidated or changed since, once, if it
-// shows (one that does not stays due until it does). Nothing else paints.
+// shows (one that does not stays due until it does), then runs what was
+// posted to wait for a free thread (PostWhenFree); again while that brought
+// more. Nothing else paints.
 void ProcessPending();
 
 // Moves the timer clock forward as a running program would: before each

@@ -1,0 +1,176 @@
+// A widget's change reaches its native window as an invalidation: the
+// window is painted once the message loop runs, also where the system's
+// control paints itself at once when given a position or a panel text; and
+// work that waits for a free thread comes after the paints that are due.
+// A host's thread fed with data many times a second thus paints what is
+// due when it is free, not at every change. Needs a display.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "text/utf16.h"
+#include "ui/Backend.h"
+#include "ui/Form.h"
+#include "ui/ProgressBar.h"
+#include "ui/StatusBar.h"
+#include "ui/win32/WindowQuery.h"
+
+namespace {
+
+int g_paints = 0;
+std::vector<std::string>* g_events = nullptr;  // "painted" goes there too
+WNDPROC g_controlProc = nullptr;
+
+LRESULT CALLBACK CountPaints(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_PAINT) {
+    ++g_paints;
+    if (g_events != nullptr) g_events->push_back("painted");
+  }
+  return CallWindowProcW(g_controlProc, h, msg, wp, lp);
+}
+
+// What the message loop has to do, done.
+void CatchUp() {
+  MSG m;
+  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&m);
+    DispatchMessageW(&m);
+  }
+}
+
+BOOL CALLBACK FindNamed(HWND h, LPARAM lp) {
+  auto* want = reinterpret_cast<std::pair<std::wstring, HWND>*>(lp);
+  auto name = static_cast<const wchar_t*>(GetPropW(h, ui::win32::kNameProperty));
+  if (name == nullptr || want->first != name) return TRUE;
+  want->second = h;
+  return FALSE;
+}
+
+HWND ChildWindow(HWND form, const std::string& name) {
+  std::pair<std::wstring, HWND> want{plat::Utf8ToWide(name), nullptr};
+  EnumChildWindows(form, FindNamed, reinterpret_cast<LPARAM>(&want));
+  return want.second;
+}
+
+// What the window shows: its pixels as the screen has them.
+std::vector<uint32_t> Pixels(HWND h) {
+  RECT r;
+  GetClientRect(h, &r);
+  BITMAPINFO bi{};
+  bi.bmiHeader = {sizeof(BITMAPINFOHEADER), r.right, -r.bottom, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HDC screen = GetDC(h);
+  HDC mem = CreateCompatibleDC(screen);
+  HBITMAP dib = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(mem, dib);
+  BitBlt(mem, 0, 0, r.right, r.bottom, screen, 0, 0, SRCCOPY);
+  GdiFlush();
+  const auto* p = static_cast<const uint32_t*>(bits);
+  std::vector<uint32_t> pixels(p, p + static_cast<size_t>(r.right) * static_cast<size_t>(r.bottom));
+  SelectObject(mem, old);
+  DeleteObject(dib);
+  DeleteDC(mem);
+  ReleaseDC(h, screen);
+  return pixels;
+}
+
+HWND FormWindow(const std::string& name) {
+  std::pair<std::wstring, HWND> want{plat::Utf8ToWide(name), nullptr};
+  EnumThreadWindows(GetCurrentThreadId(), FindNamed, reinterpret_cast<LPARAM>(&want));
+  return want.second;
+}
+
+struct Case {
+  const char* name;
+  std::function<ui::Control&(ui::Form&)> make;
+  std::function<void(ui::Control&, int)> change;  // the n-th change
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class NativePaint : public testing::TestWithParam<Case> {};
+
+TEST_P(NativePaint, AChangePaintsOnceWhenTheLoopRuns) {
+  ui::Form form("PaintForm");
+  form.SetBounds(50, 50, 300, 120);
+  ui::Control& control = GetParam().make(form);
+  control.SetBounds(10, 10, 200, 20);
+  form.Show();
+  CatchUp();
+  HWND h = ChildWindow(FormWindow("PaintForm"), control.Name());
+  ASSERT_NE(h, nullptr);
+  g_controlProc =
+      reinterpret_cast<WNDPROC>(SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountPaints)));
+  const std::vector<uint32_t> before = Pixels(h);
+  for (int n = 1; n <= 5; ++n) GetParam().change(control, n);
+  EXPECT_TRUE(Pixels(h) == before) << "painted while it was changed";
+  g_paints = 0;
+  CatchUp();
+  EXPECT_EQ(g_paints, 1);
+  EXPECT_FALSE(Pixels(h) == before) << "the loop painted nothing new";
+  SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_controlProc));
+}
+
+const Case kCases[] = {
+    {"ProgressBarPosition",
+     [](ui::Form& f) -> ui::Control& { return f.Make<ui::ProgressBar>("Bar"); },
+     [](ui::Control& c, int n) { static_cast<ui::ProgressBar&>(c).SetPosition(10 * n); }},
+    {"StatusBarPanelText",
+     [](ui::Form& f) -> ui::Control& {
+       auto& bar = f.Make<ui::StatusBar>("Status");
+       bar.AddPanel(80);
+       bar.AddPanel(80);
+       return bar;
+     },
+     [](ui::Control& c, int n) { static_cast<ui::StatusBar&>(c).SetPanelText(1, "value " + std::to_string(n)); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Controls, NativePaint, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+// Work posted to wait for a free thread: with a paint due, after it (and
+// after what was posted behind it); with nothing due, in turn.
+TEST(NativeWhenFree, WorkWaitingForAFreeThreadComesAfterThePaintsDue) {
+  ui::Form form("FreeForm");
+  form.SetBounds(50, 50, 300, 120);
+  auto& bar = form.Make<ui::ProgressBar>("Bar");
+  bar.SetBounds(10, 10, 200, 20);
+  form.Show();
+  CatchUp();
+  HWND h = ChildWindow(FormWindow("FreeForm"), "Bar");
+  ASSERT_NE(h, nullptr);
+  g_controlProc =
+      reinterpret_cast<WNDPROC>(SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountPaints)));
+  std::vector<std::string> events;
+  g_events = &events;
+  ui::Backend& backend = ui::CurrentBackend();
+  const auto runUntilFree = [&] {
+    const DWORD start = GetTickCount();
+    while (std::find(events.begin(), events.end(), "free") == events.end() && GetTickCount() - start < 5000) {
+      CatchUp();
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+    }
+  };
+
+  bar.Invalidate();
+  backend.PostWhenFree([&] { events.push_back("free"); });
+  backend.Post([&] { events.push_back("posted"); });
+  runUntilFree();
+  EXPECT_EQ(events, (std::vector<std::string>{"posted", "painted", "free"}));
+
+  events.clear();
+  backend.PostWhenFree([&] { events.push_back("free"); });
+  backend.Post([&] { events.push_back("posted"); });
+  runUntilFree();
+  EXPECT_EQ(events, (std::vector<std::string>{"free", "posted"}));
+  g_events = nullptr;
+  SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_controlProc));
+}
+
+}  // namespace
