@@ -45,6 +45,10 @@ std::atomic<int> g_poisonFrees{0};
 
 }  // namespace
 
+// The replacements pair malloc with free themselves; inlined into a caller,
+// GCC takes the pair for a mismatch.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(size_t n) {
   if (g_failAllocations.load() > 0) throw std::bad_alloc();
   if (void* p = std::malloc(n != 0 ? n : 1)) return p;
@@ -59,6 +63,7 @@ void operator delete(void* p) noexcept {
 void operator delete[](void* p) noexcept { operator delete(p); }
 void operator delete(void* p, size_t) noexcept { operator delete(p); }
 void operator delete[](void* p, size_t) noexcept { operator delete(p); }
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -295,13 +300,27 @@ TEST(Forms, AChangeLeavesTheHostsDisablingAlone) {
   EXPECT_TRUE(IsWindowEnabled(h));
 }
 
-TEST(ModalRuns, EndWhenTheirWindowIsDestroyed) {
+// A run whose window goes, by itself or with the window that owns it.
+struct WindowGone {
+  const char* name;
+  bool withItsOwner;
+};
+
+class ModalRunsEnd : public testing::TestWithParam<WindowGone> {};
+
+TEST_P(ModalRunsEnd, WhenTheirWindowIsDestroyed) {
   HWND other = HostWindow(L"other", 170);
   Form dialog("dialog");
   dialog.SetBounds(300, 300, 200, 100);
+  HWND owner = nullptr;
+  if (GetParam().withItsOwner) {
+    dialog.Show();  // already shown: the run takes the active window for its owner
+    owner = HostWindow(L"owner", 0);
+    SetActiveWindow(owner);
+  }
   bool stuck = false, otherEnabledWhileStuck = true;
   Later destroy(50, [&] {
-    DestroyWindow(WindowOf(dialog));
+    DestroyWindow(owner != nullptr ? owner : WindowOf(dialog));
     return true;
   });
   Later watchdog(3000, [&] {
@@ -317,30 +336,9 @@ TEST(ModalRuns, EndWhenTheirWindowIsDestroyed) {
   DestroyWindow(other);
 }
 
-TEST(ModalRuns, EndWhenTheirOwnerIsDestroyed) {
-  HWND other = HostWindow(L"other", 170);
-  Form dialog("dialog");
-  dialog.SetBounds(300, 300, 200, 100);
-  dialog.Show();  // already shown: the run takes the active window for its owner
-  HWND owner = HostWindow(L"owner", 0);
-  SetActiveWindow(owner);
-  bool stuck = false, otherEnabledWhileStuck = true;
-  Later destroy(50, [&] {
-    DestroyWindow(owner);  // and with it the windows it owns
-    return true;
-  });
-  Later watchdog(3000, [&] {
-    stuck = true;
-    otherEnabledWhileStuck = IsWindowEnabled(other) != FALSE;
-    dialog.SetModalResult(mrAbort);
-    return true;
-  });
-  dialog.ShowModal();
-  EXPECT_FALSE(stuck) << "the run went on for 3 s after its owner was destroyed; the host's window was "
-                      << (otherEnabledWhileStuck ? "enabled" : "disabled") << " meanwhile";
-  EXPECT_TRUE(IsWindowEnabled(other));
-  DestroyWindow(other);
-}
+INSTANTIATE_TEST_SUITE_P(ModalRuns, ModalRunsEnd,
+                         testing::Values(WindowGone{"Itself", false}, WindowGone{"WithItsOwner", true}),
+                         [](const testing::TestParamInfo<WindowGone>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
 // Posted work after a post that failed (wine has no quota of posted
