@@ -6,12 +6,12 @@
 #include <map>
 #include <sstream>
 
-#include "FpuWords.h"
 #include "HostFunctions.h"
 #include "Output.h"
 #include "Paths.h"
 #include "Printouts.h"
 #include "sys/Files.h"
+#include "sys/FpuWords.h"
 #include "sys/HostFolder.h"
 #include "ui/Form.h"
 #include "ui/headless/Session.h"
@@ -352,10 +352,10 @@ bool Host::Play(const std::string& line) {
     for (long long i = a; i < a + n && static_cast<size_t>(i) < block_.size(); ++i)
       std::fprintf(out_, "word %lld = %u\n", i, block_[static_cast<size_t>(i)]);
   } else if (cmd == "show" && args.size() == 1 && args[0] == "fpu") {
-    const FpuWords w = ReadFpuWords();
+    const sys::FpuWords w = sys::ReadFpuWords();
     std::fprintf(out_, "fpu x87 0x%04X mxcsr 0x%04X\n", w.x87, w.mxcsr);
   } else if (cmd == "fpu" && args.size() == 1 && args[0] == "unmask") {
-    UnmaskFpuExceptions();
+    sys::UnmaskFpuExceptions();
   } else if (cmd == "files") {
     PrintFiles(out_, args.empty() ? sys::NativePath(sys::HostFolder()) : PathOf(args[0]));
   } else if (cmd == "hex" && !args.empty()) {

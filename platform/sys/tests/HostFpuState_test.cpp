@@ -5,31 +5,17 @@
 
 #include <cstdint>
 
+#include "sys/FpuWords.h"
 #include "sys/HostFpuState.h"
 
 #if defined(__i386__) || defined(__x86_64__)
 
 namespace {
 
-struct Words {
-  uint16_t x87 = 0;
-  uint32_t mxcsr = 0;
-  bool operator==(const Words&) const = default;
-};
+using sys::FpuWords;
 
-Words Read() {
-  Words w;
-  asm volatile("fnstcw %0" : "=m"(w.x87));
-  asm volatile("stmxcsr %0" : "=m"(w.mxcsr));
-  w.x87 &= 0x1F3F;
-  w.mxcsr &= ~0x3Fu;
-  return w;
-}
-
-void Load(Words w) {
-  asm volatile("fnclex\n\tfldcw %0" : : "m"(w.x87));
-  asm volatile("ldmxcsr %0" : : "m"(w.mxcsr));
-}
+FpuWords Read() { return sys::ReadFpuWords(); }
+void Load(FpuWords w) { sys::LoadFpuWords(w); }
 
 // A host whose class library unmasks invalid operation, division by zero
 // and overflow, for the test's time.
@@ -40,11 +26,11 @@ class HostWords : public ::testing::Test {
     Load(kHost);
   }
   void TearDown() override { Load(saved_); }
-  static constexpr Words kHost{0x1332, 0x1900};
-  static constexpr Words kMasked{0x133F, 0x1F80};
+  static constexpr FpuWords kHost = sys::kHostFpuWords;
+  static constexpr FpuWords kMasked{0x133F, 0x1F80};
 
  private:
-  Words saved_;
+  FpuWords saved_;
 };
 
 TEST_F(HostWords, GuardsMaskAndGiveTheWordsBack) {
@@ -93,7 +79,7 @@ TEST_F(HostWords, AGuardAfterTheOutermostEndedIsTheOutermostAgain) {
   Load({0x1B32, 0x1900});  // the host changed its rounding meanwhile
   HostFpuState second;
   const HostFpuState::HostTurn host;
-  EXPECT_EQ(Read(), (Words{0x1B32, 0x1900}));
+  EXPECT_EQ(Read(), (FpuWords{0x1B32, 0x1900}));
 }
 
 }  // namespace

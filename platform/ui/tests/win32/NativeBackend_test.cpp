@@ -466,26 +466,39 @@ bool PaintEscapes(HWND h) {
 
 const std::string kLong = "a text longer than any short string";
 
-TEST(Exceptions, StayInsideTheGridsPainting) {
-  Form form("paint");
-  form.SetBounds(10, 300, 300, 200);
+// The widgets that paint themselves, each with a text longer than any short
+// string (a copy of it allocates).
+struct SelfPainting {
+  const char* name;
+  Control& (*make)(Form&);
+};
+
+Control& LongCell(Form& form) {
   StringGrid& grid = form.Make<StringGrid>("grid");
   grid.SetBounds(0, 0, 280, 150);
   grid.SetCell(1, 1, kLong);
-  form.Show();
-  HWND g = WindowOf(grid);
-  EXPECT_FALSE(PaintEscapes(g)) << "an exception left the grid's window procedure";
+  return grid;
 }
 
-TEST(Exceptions, StayInsideTheStatusBarsPainting) {
-  Form form("paint");
-  form.SetBounds(10, 300, 300, 200);
+Control& LongPanelText(Form& form) {
   StatusBar& bar = form.Make<StatusBar>("bar");
   bar.AddPanel(200, kLong);
-  form.Show();
-  HWND s = WindowOf(bar);
-  EXPECT_FALSE(PaintEscapes(s)) << "an exception left the status bar's window procedure";
+  return bar;
 }
+
+class PaintingOf : public ::testing::TestWithParam<SelfPainting> {};
+
+TEST_P(PaintingOf, KeepsExceptionsInside) {
+  Form form("paint");
+  form.SetBounds(10, 300, 300, 200);
+  Control& widget = GetParam().make(form);
+  form.Show();
+  EXPECT_FALSE(PaintEscapes(WindowOf(widget))) << "an exception left the window procedure";
+}
+
+INSTANTIATE_TEST_SUITE_P(Exceptions, PaintingOf,
+                         ::testing::Values(SelfPainting{"Grid", LongCell}, SelfPainting{"StatusBar", LongPanelText}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Exceptions, StayInsideTheColoursOfTheControls) {
   Form form("colours");
