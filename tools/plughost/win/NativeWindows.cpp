@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 
+#include "Floor.h"
 #include "RealWindows.h"
 #include "WindowDriver.h"
 #include "ui/win32/WindowQuery.h"
@@ -206,6 +207,7 @@ class NativeWindows final : public WindowDriver {
   bool Probe(const std::vector<std::string>& args);
   bool Ink(const std::vector<std::string>& args);
   bool Repaint(const std::vector<std::string>& args);
+  bool Floor(const std::vector<std::string>& args);
 
   std::FILE* out_;
   Plans& plans_;
@@ -398,6 +400,21 @@ bool NativeWindows::Repaint(const std::vector<std::string>& args) {
   return true;
 }
 
+// floor W H SERIES POINTS LABELS N: the same for a plain double-buffered
+// window of that client size drawing as many points and labels (Floor.h).
+bool NativeWindows::Floor(const std::vector<std::string>& args) {
+  long v[6];
+  if (args.size() != 6) return false;
+  for (size_t i = 0; i < 6; ++i)
+    if (!ParseInt(args[i], v[i]) || v[i] < 0) return false;
+  if (v[0] < 64 || v[1] < 32 || v[5] == 0) return false;
+  const FloorSize size{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]), static_cast<int>(v[3]),
+                       static_cast<int>(v[4])};
+  std::fprintf(out_, "floor %ldx%ld, %ld points in %ld series, %ld labels: %.3f ms\n", v[0], v[1], v[3], v[2], v[4],
+               FloorRepaintMs(size, v[5]));
+  return true;
+}
+
 bool NativeWindows::Run(const std::string& cmd, const std::vector<std::string>& args, bool& ok) {
   ok = true;
   if (cmd == "show" && args.size() == 1 && args[0] == "forms") {
@@ -450,6 +467,8 @@ bool NativeWindows::Run(const std::string& cmd, const std::vector<std::string>& 
     ok = Ink(args);
   } else if (cmd == "repaint") {
     ok = Repaint(args);
+  } else if (cmd == "floor") {
+    ok = Floor(args);
   } else if (cmd == "tick" || cmd == "timer" || cmd == "decimal" || cmd == "clock") {
     ok = false;  // real timers, regional settings and clock: the system's
   } else {
