@@ -126,6 +126,10 @@ void IdPool::Give(UINT id) {
 }
 
 Native::~Native() {
+  if (memory != nullptr) {
+    SelectObject(memory, memoryBitmap);
+    DeleteDC(memory);
+  }
   if (buffer != nullptr) DeleteObject(buffer);
 }
 

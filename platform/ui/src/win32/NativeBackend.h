@@ -49,9 +49,12 @@ struct Native {
   int zOrder = 0;
   const MainMenu* menuSource = nullptr;
   HWND tips = nullptr;
-  // Charts: the back buffer.
+  // Charts: the back buffer, selected into a memory device context kept
+  // from paint to paint (both go with the record).
   HBITMAP buffer = nullptr;
   int bufferWidth = 0, bufferHeight = 0;
+  HDC memory = nullptr;
+  HGDIOBJ memoryBitmap = nullptr;  // what the memory context came with
   // Grids.
   std::unique_ptr<GridState> grid;
   ~Native();

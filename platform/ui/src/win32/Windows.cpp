@@ -325,22 +325,27 @@ void NativeBackend::SetTip(Native& n) {
 void NativeBackend::PaintChart(Native& n, HDC dc) {
   RECT rc;
   GetClientRect(n.hwnd, &rc);
+  if (n.memory == nullptr) {
+    n.memory = CreateCompatibleDC(dc);
+    if (n.memory == nullptr) return;
+    n.memoryBitmap = GetCurrentObject(n.memory, OBJ_BITMAP);
+  }
   if (n.buffer == nullptr || n.bufferWidth != rc.right || n.bufferHeight != rc.bottom) {
+    SelectObject(n.memory, n.memoryBitmap);
     if (n.buffer != nullptr) DeleteObject(n.buffer);
     n.buffer = CreateCompatibleBitmap(dc, rc.right, rc.bottom);
     n.bufferWidth = rc.right;
     n.bufferHeight = rc.bottom;
+    if (n.buffer == nullptr) return;
+    SelectObject(n.memory, n.buffer);
   }
-  HDC mem = CreateCompatibleDC(dc);
-  HGDIOBJ old = SelectObject(mem, n.buffer);
   Control* c = n.control;
+  HDC mem = n.memory;
   Guarded([this, c, mem] {
     GdiCanvas canvas(mem, *this);
     c->PaintTo(canvas);
   });
   BitBlt(dc, 0, 0, rc.right, rc.bottom, mem, 0, 0, SRCCOPY);
-  SelectObject(mem, old);
-  DeleteDC(mem);
 }
 
 // The user moved or sized a form: the widget takes the window's bounds (and
