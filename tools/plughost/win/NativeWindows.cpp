@@ -240,6 +240,20 @@ bool NativeWindows::Click(const std::string& target) {
     if (reachable) SendMessageW(h, BM_CLICK, 0, 0);
     return true;
   }
+  // One the window it sits on draws: the button going down and up at its
+  // middle, on that window.
+  if (Drawn d; FindDrawn(target, d)) {
+    if (d.kind != "speed button") return false;
+    const bool reachable = d.visible && d.enabled && Reachable(d.parent);
+    std::fprintf(out_, "click %s%s\n", target.c_str(), reachable ? "" : " ignored");
+    std::fflush(out_);
+    const LPARAM at = MAKELPARAM((d.bounds.left + d.bounds.right) / 2, (d.bounds.top + d.bounds.bottom) / 2);
+    if (reachable) {
+      SendMessageW(d.parent, WM_LBUTTONDOWN, MK_LBUTTON, at);
+      SendMessageW(d.parent, WM_LBUTTONUP, 0, at);
+    }
+    return true;
+  }
   MenuPlace place;
   if (!FindMenuItem(target, place)) return false;
   const bool reachable = place.reachable && Reachable(place.form);
@@ -322,16 +336,16 @@ bool NativeWindows::GridInput(const std::string& cmd, const std::vector<std::str
 bool NativeWindows::Wait(const std::vector<std::string>& args) {
   long ms = 0;
   if (args.empty() || !ParseInt(args[0], ms) || args.size() > 2) return false;
-  HWND target = args.size() == 2 ? FindControl(args[1]) : nullptr;
-  if (args.size() == 2 && target == nullptr) return false;
-  const std::string before = target != nullptr ? TextOf(target) : std::string();
+  const bool target = args.size() == 2;
+  std::string before, now;
+  if (target && !TextOfTarget(args[1], before)) return false;
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   bool changed = false;
   PumpUntil([&] {
-    changed = target != nullptr && TextOf(target) != before;
+    changed = target && TextOfTarget(args[1], now) && now != before;
     return changed || std::chrono::steady_clock::now() >= end;
   });
-  if (target != nullptr) std::fprintf(out_, "wait %s: %s\n", args[1].c_str(), changed ? "changed" : "unchanged");
+  if (target) std::fprintf(out_, "wait %s: %s\n", args[1].c_str(), changed ? "changed" : "unchanged");
   return true;
 }
 
@@ -341,11 +355,11 @@ bool NativeWindows::Probe(const std::vector<std::string>& args) {
   long x = 0, y = 0, radius = 0;
   if (args.size() < 4 || args.size() > 5 || !ParseInt(args[1], x) || !ParseInt(args[2], y)) return false;
   if (args.size() == 5 && !ParseInt(args[4], radius)) return false;
-  HWND h = FindControl(args[0]);
-  if (h == nullptr && (h = FindForm(args[0])) == nullptr) return false;
+  Place place;
+  if (!Locate(args[0], place)) return false;
   const auto colour = static_cast<uint32_t>(std::strtoul(args[3].c_str(), nullptr, 16));
-  const Picture p = Capture(GetAncestor(h, GA_ROOT));
-  const POINT o = ClientOrigin(h);
+  const Picture p = Capture(place.top);
+  const POINT o = place.origin;
   bool found = false;
   for (long dy = -radius; dy <= radius && !found; ++dy)
     for (long dx = -radius; dx <= radius && !found; ++dx) {
@@ -363,18 +377,17 @@ bool NativeWindows::Probe(const std::vector<std::string>& args) {
 
 // ink Form.Control [X Y W H]: something is drawn there (not one colour).
 bool NativeWindows::Ink(const std::vector<std::string>& args) {
-  HWND h = args.empty() ? nullptr : FindControl(args[0]);
-  if (h == nullptr || (args.size() != 1 && args.size() != 5)) return false;
-  RECT area;
-  GetClientRect(h, &area);
+  Place place;
+  if (args.empty() || !Locate(args[0], place) || (args.size() != 1 && args.size() != 5)) return false;
+  RECT area = place.client;
   if (args.size() == 5) {
     long v[4];
     for (int i = 0; i < 4; ++i)
       if (!ParseInt(args[static_cast<size_t>(i) + 1], v[i])) return false;
     area = {v[0], v[1], v[0] + v[2], v[1] + v[3]};
   }
-  const Picture p = Capture(GetAncestor(h, GA_ROOT));
-  const POINT o = ClientOrigin(h);
+  const Picture p = Capture(place.top);
+  const POINT o = place.origin;
   bool ink = false;
   const uint32_t first = p.Inside(o.x + area.left, o.y + area.top) ? p.At(o.x + area.left, o.y + area.top) : 0;
   for (long y = area.top; y < area.bottom && !ink; ++y)
