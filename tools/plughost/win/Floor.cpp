@@ -14,6 +14,7 @@ namespace {
 
 struct FloorWindow {
   FloorSize size;
+  bool blank = false;  // its paint draws nothing
   HDC mem = nullptr;
   HBITMAP buffer = nullptr;
   HGDIOBJ oldBitmap = nullptr;
@@ -23,6 +24,10 @@ struct FloorWindow {
   void Paint(HWND h) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(h, &ps);
+    if (blank) {
+      EndPaint(h, &ps);
+      return;
+    }
     if (mem == nullptr) {
       mem = CreateCompatibleDC(dc);
       buffer = CreateCompatibleBitmap(dc, size.width, size.height);
@@ -69,9 +74,10 @@ LRESULT CALLBACK FloorProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
-double FloorRepaintMs(const FloorSize& size, long repaints) {
+double FloorRepaintMs(const FloorSize& size, long repaints, bool blank) {
   FloorWindow floor;
   floor.size = size;
+  floor.blank = blank;
   floor.font = CreateFontW(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"MS Sans Serif");
   const int perSeries = size.series > 0 ? size.points / size.series : 0;
   for (int s = 0; s < size.series; ++s)

@@ -12,7 +12,8 @@ struct FloorSize {
 };
 
 // The time of one repaint of a plain double-buffered window that draws as
-// much, over `repaints` repaints.
-double FloorRepaintMs(const FloorSize& size, long repaints);
+// much, over `repaints` repaints; `blank`: of one that draws nothing (what
+// the system takes for any window's paint).
+double FloorRepaintMs(const FloorSize& size, long repaints, bool blank = false);
 
 }  // namespace plughost::win

@@ -54,6 +54,11 @@ std::string BoxText(HWND box) {
   return text;
 }
 
+BOOL CALLBACK CollectAll(HWND h, LPARAM lp) {
+  reinterpret_cast<std::vector<HWND>*>(lp)->push_back(h);
+  return TRUE;
+}
+
 BOOL CALLBACK CollectButtons(HWND h, LPARAM lp) {
   if (KindOf(h) == "button") reinterpret_cast<std::vector<HWND>*>(lp)->push_back(h);
   return TRUE;
@@ -409,7 +414,10 @@ bool NativeWindows::Repaint(const std::vector<std::string>& args) {
     GdiFlush();
   }
   const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-  std::fprintf(out_, "repaint %s: %.3f ms\n", args[0].c_str(), took.count() / static_cast<double>(n));
+  std::vector<HWND> children;
+  EnumChildWindows(form, CollectAll, reinterpret_cast<LPARAM>(&children));
+  std::fprintf(out_, "repaint %s (%zu child windows): %.3f ms\n", args[0].c_str(), children.size(),
+               took.count() / static_cast<double>(n));
   return true;
 }
 
@@ -423,6 +431,7 @@ bool NativeWindows::Floor(const std::vector<std::string>& args) {
   if (v[0] < 64 || v[1] < 32 || v[5] == 0) return false;
   const FloorSize size{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]), static_cast<int>(v[3]),
                        static_cast<int>(v[4])};
+  std::fprintf(out_, "blank window: %.3f ms\n", FloorRepaintMs(size, v[5], true));
   std::fprintf(out_, "floor %ldx%ld, %ld points in %ld series, %ld labels: %.3f ms\n", v[0], v[1], v[3], v[2], v[4],
                FloorRepaintMs(size, v[5]));
   return true;
@@ -441,6 +450,13 @@ bool NativeWindows::Run(const std::string& cmd, const std::vector<std::string>& 
     const std::vector<HWND> left = PluginWindows();
     for (HWND h : left) SendMessageW(h, WM_NULL, 0, 0);
     std::fprintf(out_, "plug-in windows: %zu\n", left.size());
+  } else if (cmd == "show" && args.size() == 2 && args[0] == "children") {
+    // How many windows a repaint of the form paints besides its own.
+    HWND f = FindForm(args[1]);
+    ok = f != nullptr;
+    std::vector<HWND> all;
+    if (ok) EnumChildWindows(f, CollectAll, reinterpret_cast<LPARAM>(&all));
+    if (ok) std::fprintf(out_, "%s: %zu child windows\n", args[1].c_str(), all.size());
   } else if (cmd == "show" && args.size() == 2 && args[0] == "form") {
     if (HWND f = FindForm(args[1]))
       PrintForm(out_, f);
