@@ -4,6 +4,8 @@
 // polyline per series, a font selected once, one text out per label).
 #include "Floor.h"
 
+#include "RealWindows.h"
+
 #include <chrono>
 #include <string>
 #include <vector>
@@ -83,17 +85,12 @@ double FloorRepaintMs(const FloorSize& size, long repaints, bool blank) {
   for (int s = 0; s < size.series; ++s)
     for (int i = 0; i < perSeries; ++i)
       floor.points.push_back({i * size.width / (perSeries + 1), (i * 7 + s * 31) % size.height});
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = FloorProc;
-  wc.hInstance = GetModuleHandleW(nullptr);
-  wc.lpszClassName = L"PlughostFloor";
-  RegisterClassExW(&wc);
+  RegisterOwnClass(L"PlughostFloor", FloorProc);
   RECT r{0, 0, size.width, size.height};
   const DWORD style = WS_OVERLAPPEDWINDOW;
   AdjustWindowRectEx(&r, style, FALSE, 0);
-  HWND h = CreateWindowExW(0, wc.lpszClassName, L"floor", style, 0, 0, r.right - r.left, r.bottom - r.top, nullptr,
-                           nullptr, wc.hInstance, nullptr);
+  HWND h = CreateWindowExW(0, L"PlughostFloor", L"floor", style, 0, 0, r.right - r.left, r.bottom - r.top, nullptr,
+                           nullptr, GetModuleHandleW(nullptr), nullptr);
   SetWindowLongPtrW(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&floor));
   ShowWindow(h, SW_SHOWNOACTIVATE);
   UpdateWindow(h);

@@ -70,13 +70,9 @@ class NativeWindows final : public WindowDriver {
  public:
   NativeWindows(std::FILE* out, Plans& plans, std::function<bool(const std::string&)> runLine)
       : out_(out), plans_(plans), runLine_(std::move(runLine)) {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = Proc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"PlughostPlayer";
-    RegisterClassExW(&wc);
-    window_ = CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, this);
+    RegisterOwnClass(L"PlughostPlayer", Proc);
+    window_ = CreateWindowExW(0, L"PlughostPlayer", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr),
+                              this);
     SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     SetTimer(window_, kPlayTimer, kPlayEveryMs, nullptr);
   }
@@ -194,15 +190,9 @@ class NativeWindows final : public WindowDriver {
   // top-level window of this thread, away from the plug-ins' windows.
   void ShowHostWindow() {
     if (host_ != nullptr) return;
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = L"PlughostHost";
-    RegisterClassExW(&wc);
-    host_ = CreateWindowExW(0, wc.lpszClassName, L"Host", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 0, 0, 200, 80,
-                            nullptr, nullptr, wc.hInstance, nullptr);
+    RegisterOwnClass(L"PlughostHost", DefWindowProcW, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+    host_ = CreateWindowExW(0, L"PlughostHost", L"Host", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 0, 0, 200, 80, nullptr,
+                            nullptr, GetModuleHandleW(nullptr), nullptr);
     ShowWindow(host_, SW_SHOWNORMAL);
   }
 

@@ -164,6 +164,16 @@ void PrintChildren(std::FILE* out, HWND parent, int depth) {
 
 }  // namespace
 
+void RegisterOwnClass(const wchar_t* name, WNDPROC proc, HBRUSH background) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = proc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.hbrBackground = background;
+  wc.lpszClassName = name;
+  RegisterClassExW(&wc);
+}
+
 std::wstring Wide(const std::string& utf8) { return plat::Utf8ToWide(utf8); }
 std::string Utf8(const std::wstring& wide) { return plat::WideToUtf8(wide); }
 

@@ -73,6 +73,9 @@ bool WriteBmp(const std::string& path, const Picture& p);
 // Where a control's client area starts in its top-level window's picture.
 POINT ClientOrigin(HWND control);
 
+// Registers a window class of this program (again: no harm).
+void RegisterOwnClass(const wchar_t* name, WNDPROC proc, HBRUSH background = nullptr);
+
 std::wstring Wide(const std::string& utf8);
 std::string Utf8(const std::wstring& wide);
 

@@ -69,7 +69,7 @@ struct Native {
   HGDIOBJ memoryBitmap = nullptr;  // what the memory context came with
   // Grids.
   std::unique_ptr<GridState> grid;
-  // Labels and speed buttons on a form or panel have no window: `host`
+  // Labels and speed buttons on a form, panel or chart have no window: `host`
   // draws them (Windowless.cpp).
   bool windowless = false;
   HWND host = nullptr;

@@ -1,4 +1,4 @@
-// Labels and speed buttons on a form or a panel are graphic controls, as in
+// Labels and speed buttons on a form, panel or chart are graphic controls, as in
 // the class library: no window of their own (each child window costs a
 // paint message and a device context at every repaint). The window they sit
 // on draws them in its own paint, takes the mouse for them and answers a
@@ -36,7 +36,8 @@ void DrawLabel(NativeBackend& b, HDC dc, const Look& look) {
 }  // namespace
 
 bool NativeBackend::DrawnByParent(Kind kind, Kind parent) {
-  return (kind == Kind::Label || kind == Kind::SpeedButton) && (parent == Kind::Form || parent == Kind::Panel);
+  return (kind == Kind::Label || kind == Kind::SpeedButton) &&
+         (parent == Kind::Form || parent == Kind::Panel || parent == Kind::Chart);
 }
 
 void NativeBackend::SyncWindowless(Native& n) {

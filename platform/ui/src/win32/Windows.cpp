@@ -357,6 +357,7 @@ void NativeBackend::PaintChart(Native& n, HDC dc) {
     GdiCanvas canvas(mem, *this);
     c->PaintTo(canvas);
   });
+  PaintWindowless(n.hwnd, mem, rc);
   BitBlt(dc, 0, 0, rc.right, rc.bottom, mem, 0, 0, SRCCOPY);
 }
 

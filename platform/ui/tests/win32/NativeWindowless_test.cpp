@@ -20,36 +20,20 @@
 #include "ui/Label.h"
 #include "ui/Panel.h"
 #include "ui/Series.h"
+#include "ThreadWindows.h"
 #include "ui/win32/WindowQuery.h"
 
 namespace {
 
+using testwin::CatchUp;
+using testwin::ChildWindow;
+using testwin::FormWindow;
+using testwin::NameOf;
 using ui::win32::DrawnControl;
-
-void CatchUp() {
-  MSG m;
-  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&m);
-    DispatchMessageW(&m);
-  }
-}
 
 BOOL CALLBACK Collect(HWND h, LPARAM lp) {
   reinterpret_cast<std::vector<HWND>*>(lp)->push_back(h);
   return TRUE;
-}
-
-std::string NameOf(HWND h) {
-  auto name = static_cast<const wchar_t*>(GetPropW(h, ui::win32::kNameProperty));
-  return name != nullptr ? plat::WideToUtf8(name) : std::string();
-}
-
-HWND FormWindow(const std::string& name) {
-  std::vector<HWND> all;
-  EnumThreadWindows(GetCurrentThreadId(), Collect, reinterpret_cast<LPARAM>(&all));
-  for (HWND h : all)
-    if (NameOf(h) == name) return h;
-  return nullptr;
 }
 
 // The names of the windows under the form, and of what each draws.
@@ -71,14 +55,6 @@ std::vector<std::string> Drawn(HWND h) {
       names.push_back(plat::WideToUtf8(c.Name));
   }
   return names;
-}
-
-HWND Child(HWND form, const std::string& name) {
-  std::vector<HWND> all;
-  EnumChildWindows(form, Collect, reinterpret_cast<LPARAM>(&all));
-  for (HWND h : all)
-    if (NameOf(h) == name) return h;
-  return nullptr;
 }
 
 // A form with a panel; on the panel a label, a speed button, a button and
@@ -108,7 +84,7 @@ struct Window {
     form.Show();
     CatchUp();
     formWindow = FormWindow("WindowlessForm");
-    panelWindow = Child(formWindow, "Panel");
+    panelWindow = ChildWindow(formWindow, "Panel");
   }
 };
 
@@ -184,7 +160,7 @@ TEST(NativeWindowless, ALabelsChangeInvalidatesOnlyItsRectangle) {
   EXPECT_EQ(r.right, c.Bounds[2]);
   EXPECT_EQ(r.bottom, c.Bounds[3]);
   EXPECT_FALSE(GetUpdateRect(w.formWindow, &r, FALSE));
-  EXPECT_FALSE(GetUpdateRect(Child(w.formWindow, "Button"), &r, FALSE));
+  EXPECT_FALSE(GetUpdateRect(ChildWindow(w.formWindow, "Button"), &r, FALSE));
 
   CatchUp();
   w.label.SetCaption("A much longer value");
@@ -236,7 +212,7 @@ TEST(NativeChart, RepaintsMakeNoGdiObjects) {
   for (int i = 0; i < 500; ++i) series.AddXY(i, i % 37);
   form.Show();
   CatchUp();
-  HWND h = Child(FormWindow("ChartForm"), "Chart");
+  HWND h = ChildWindow(FormWindow("ChartForm"), "Chart");
   ASSERT_NE(h, nullptr);
   const auto repaint = [h] {
     RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);

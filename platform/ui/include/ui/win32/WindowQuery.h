@@ -31,7 +31,7 @@ struct GridCellText {
   int Size;  // in characters, the terminating zero included
 };
 
-// Labels and speed buttons on a form or panel have no window: the window
+// Labels and speed buttons on a form, panel or chart have no window: the window
 // they sit on draws them and answers for them (messages sent to it).
 // Returns how many it draws.
 inline constexpr unsigned kDrawnCount = kGridFirstMessage + 0x10;
