@@ -283,6 +283,9 @@ void NativeBackend::Detached(Component& c) {
     natives_.erase(it);
     if (n->hwnd != nullptr) {
       byWindow_.erase(n->hwnd);
+      // What it drew is drawn nowhere (its handle may come again).
+      for (auto& [k, drawn] : natives_)
+        if (drawn->host == n->hwnd) drawn->host = nullptr;
       RemovePropW(n->hwnd, kNameProperty);
       n->control = nullptr;
       DestroyWindow(n->hwnd);
