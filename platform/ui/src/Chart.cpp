@@ -192,10 +192,13 @@ void Chart::DrawLegend(ui::Canvas& canvas, const Rect& plot) {
 void Chart::DrawSeries(ui::Canvas& canvas, const Rect& plot) {
   // Points on the plot's right and bottom edges belong to it.
   canvas.SetClipRect({plot.Left, plot.Top, plot.Right + 1, plot.Bottom + 1});
+  std::vector<Point> points;
   for (LineSeries* s : series_) {
-    if (!s->Visible()) continue;
+    if (!s->Visible() || s->Count() < 2) continue;
     canvas.Pen = {s->SeriesColor(), 1};
-    for (int i = 1; i < s->Count(); ++i) canvas.DrawLine(s->CalcXPos(i - 1), s->CalcYPos(i - 1), s->CalcXPos(i), s->CalcYPos(i));
+    points.clear();
+    for (int i = 0; i < s->Count(); ++i) points.push_back({s->CalcXPos(i), s->CalcYPos(i)});
+    canvas.Polyline(points);
   }
 }
 

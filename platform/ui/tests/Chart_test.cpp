@@ -160,6 +160,26 @@ TEST_F(ChartTest, DrawRunsTheEventsAroundTheSeriesLines) {
   EXPECT_EQ(Painted().Ops().size(), ops);  // each paint starts afresh
 }
 
+// A series goes to the canvas as one polyline through all its points (one
+// call into the system), a hidden one or one of a single point not at all.
+TEST_F(ChartTest, EachShownSeriesIsOnePolyline) {
+  LineSeries& second = chart.Make<LineSeries>("second");
+  second.AddXY(0, 5);
+  second.AddXY(55, 6);
+  LineSeries& hidden = chart.Make<LineSeries>("hidden");
+  hidden.AddXY(0, 1);
+  hidden.AddXY(1, 2);
+  hidden.SetVisible(false);
+  LineSeries& lone = chart.Make<LineSeries>("lone");
+  lone.AddXY(3, 3);
+  const auto& polylines = Painted().Polylines();
+  ASSERT_EQ(polylines.size(), 2u);
+  ASSERT_EQ(polylines[0].size(), 56u);
+  for (int i = 0; i < 56; ++i)
+    EXPECT_EQ(polylines[0][static_cast<size_t>(i)], (Point{series.CalcXPos(i), series.CalcYPos(i)}));
+  EXPECT_EQ(polylines[1], (std::vector<Point>{{second.CalcXPos(0), second.CalcYPos(0)}, {second.CalcXPos(1), second.CalcYPos(1)}}));
+}
+
 TEST_F(ChartTest, PaintsAllOfItselfInOrder) {
   chart.SetTitleVisible(true);
   chart.SetTitleText("З(30)");

@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 
+#include "Floor.h"
 #include "RealWindows.h"
 #include "WindowDriver.h"
 #include "ui/win32/WindowQuery.h"
@@ -53,6 +54,11 @@ std::string BoxText(HWND box) {
   return text;
 }
 
+BOOL CALLBACK CollectAll(HWND h, LPARAM lp) {
+  reinterpret_cast<std::vector<HWND>*>(lp)->push_back(h);
+  return TRUE;
+}
+
 BOOL CALLBACK CollectButtons(HWND h, LPARAM lp) {
   if (KindOf(h) == "button") reinterpret_cast<std::vector<HWND>*>(lp)->push_back(h);
   return TRUE;
@@ -64,13 +70,9 @@ class NativeWindows final : public WindowDriver {
  public:
   NativeWindows(std::FILE* out, Plans& plans, std::function<bool(const std::string&)> runLine)
       : out_(out), plans_(plans), runLine_(std::move(runLine)) {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = Proc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"PlughostPlayer";
-    RegisterClassExW(&wc);
-    window_ = CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, this);
+    RegisterOwnClass(L"PlughostPlayer", Proc);
+    window_ = CreateWindowExW(0, L"PlughostPlayer", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr),
+                              this);
     SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     SetTimer(window_, kPlayTimer, kPlayEveryMs, nullptr);
   }
@@ -188,15 +190,9 @@ class NativeWindows final : public WindowDriver {
   // top-level window of this thread, away from the plug-ins' windows.
   void ShowHostWindow() {
     if (host_ != nullptr) return;
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = L"PlughostHost";
-    RegisterClassExW(&wc);
-    host_ = CreateWindowExW(0, wc.lpszClassName, L"Host", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 0, 0, 200, 80,
-                            nullptr, nullptr, wc.hInstance, nullptr);
+    RegisterOwnClass(L"PlughostHost", DefWindowProcW, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+    host_ = CreateWindowExW(0, L"PlughostHost", L"Host", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 0, 0, 200, 80, nullptr,
+                            nullptr, GetModuleHandleW(nullptr), nullptr);
     ShowWindow(host_, SW_SHOWNORMAL);
   }
 
@@ -206,6 +202,7 @@ class NativeWindows final : public WindowDriver {
   bool Probe(const std::vector<std::string>& args);
   bool Ink(const std::vector<std::string>& args);
   bool Repaint(const std::vector<std::string>& args);
+  bool Floor(const std::vector<std::string>& args);
 
   std::FILE* out_;
   Plans& plans_;
@@ -236,6 +233,20 @@ bool NativeWindows::Click(const std::string& target) {
     std::fprintf(out_, "click %s%s\n", target.c_str(), reachable ? "" : " ignored");
     std::fflush(out_);
     if (reachable) SendMessageW(h, BM_CLICK, 0, 0);
+    return true;
+  }
+  // One the window it sits on draws: the button going down and up at its
+  // middle, on that window.
+  if (Drawn d; FindDrawn(target, d)) {
+    if (d.kind != "speed button") return false;
+    const bool reachable = d.visible && d.enabled && Reachable(d.parent);
+    std::fprintf(out_, "click %s%s\n", target.c_str(), reachable ? "" : " ignored");
+    std::fflush(out_);
+    const LPARAM at = MAKELPARAM((d.bounds.left + d.bounds.right) / 2, (d.bounds.top + d.bounds.bottom) / 2);
+    if (reachable) {
+      SendMessageW(d.parent, WM_LBUTTONDOWN, MK_LBUTTON, at);
+      SendMessageW(d.parent, WM_LBUTTONUP, 0, at);
+    }
     return true;
   }
   MenuPlace place;
@@ -320,16 +331,16 @@ bool NativeWindows::GridInput(const std::string& cmd, const std::vector<std::str
 bool NativeWindows::Wait(const std::vector<std::string>& args) {
   long ms = 0;
   if (args.empty() || !ParseInt(args[0], ms) || args.size() > 2) return false;
-  HWND target = args.size() == 2 ? FindControl(args[1]) : nullptr;
-  if (args.size() == 2 && target == nullptr) return false;
-  const std::string before = target != nullptr ? TextOf(target) : std::string();
+  const bool target = args.size() == 2;
+  std::string before, now;
+  if (target && !TextOfTarget(args[1], before)) return false;
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   bool changed = false;
   PumpUntil([&] {
-    changed = target != nullptr && TextOf(target) != before;
+    changed = target && TextOfTarget(args[1], now) && now != before;
     return changed || std::chrono::steady_clock::now() >= end;
   });
-  if (target != nullptr) std::fprintf(out_, "wait %s: %s\n", args[1].c_str(), changed ? "changed" : "unchanged");
+  if (target) std::fprintf(out_, "wait %s: %s\n", args[1].c_str(), changed ? "changed" : "unchanged");
   return true;
 }
 
@@ -339,11 +350,11 @@ bool NativeWindows::Probe(const std::vector<std::string>& args) {
   long x = 0, y = 0, radius = 0;
   if (args.size() < 4 || args.size() > 5 || !ParseInt(args[1], x) || !ParseInt(args[2], y)) return false;
   if (args.size() == 5 && !ParseInt(args[4], radius)) return false;
-  HWND h = FindControl(args[0]);
-  if (h == nullptr && (h = FindForm(args[0])) == nullptr) return false;
+  Place place;
+  if (!Locate(args[0], place)) return false;
   const auto colour = static_cast<uint32_t>(std::strtoul(args[3].c_str(), nullptr, 16));
-  const Picture p = Capture(GetAncestor(h, GA_ROOT));
-  const POINT o = ClientOrigin(h);
+  const Picture p = Capture(place.top);
+  const POINT o = place.origin;
   bool found = false;
   for (long dy = -radius; dy <= radius && !found; ++dy)
     for (long dx = -radius; dx <= radius && !found; ++dx) {
@@ -361,18 +372,17 @@ bool NativeWindows::Probe(const std::vector<std::string>& args) {
 
 // ink Form.Control [X Y W H]: something is drawn there (not one colour).
 bool NativeWindows::Ink(const std::vector<std::string>& args) {
-  HWND h = args.empty() ? nullptr : FindControl(args[0]);
-  if (h == nullptr || (args.size() != 1 && args.size() != 5)) return false;
-  RECT area;
-  GetClientRect(h, &area);
+  Place place;
+  if (args.empty() || !Locate(args[0], place) || (args.size() != 1 && args.size() != 5)) return false;
+  RECT area = place.client;
   if (args.size() == 5) {
     long v[4];
     for (int i = 0; i < 4; ++i)
       if (!ParseInt(args[static_cast<size_t>(i) + 1], v[i])) return false;
     area = {v[0], v[1], v[0] + v[2], v[1] + v[3]};
   }
-  const Picture p = Capture(GetAncestor(h, GA_ROOT));
-  const POINT o = ClientOrigin(h);
+  const Picture p = Capture(place.top);
+  const POINT o = place.origin;
   bool ink = false;
   const uint32_t first = p.Inside(o.x + area.left, o.y + area.top) ? p.At(o.x + area.left, o.y + area.top) : 0;
   for (long y = area.top; y < area.bottom && !ink; ++y)
@@ -394,7 +404,26 @@ bool NativeWindows::Repaint(const std::vector<std::string>& args) {
     GdiFlush();
   }
   const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-  std::fprintf(out_, "repaint %s: %.3f ms\n", args[0].c_str(), took.count() / static_cast<double>(n));
+  std::vector<HWND> children;
+  EnumChildWindows(form, CollectAll, reinterpret_cast<LPARAM>(&children));
+  std::fprintf(out_, "repaint %s (%zu child windows): %.3f ms\n", args[0].c_str(), children.size(),
+               took.count() / static_cast<double>(n));
+  return true;
+}
+
+// floor W H SERIES POINTS LABELS N: the same for a plain double-buffered
+// window of that client size drawing as many points and labels (Floor.h).
+bool NativeWindows::Floor(const std::vector<std::string>& args) {
+  long v[6];
+  if (args.size() != 6) return false;
+  for (size_t i = 0; i < 6; ++i)
+    if (!ParseInt(args[i], v[i]) || v[i] < 0) return false;
+  if (v[0] < 64 || v[1] < 32 || v[5] == 0) return false;
+  const FloorSize size{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]), static_cast<int>(v[3]),
+                       static_cast<int>(v[4])};
+  std::fprintf(out_, "blank window: %.3f ms\n", FloorRepaintMs(size, v[5], true));
+  std::fprintf(out_, "floor %ldx%ld, %ld points in %ld series, %ld labels: %.3f ms\n", v[0], v[1], v[3], v[2], v[4],
+               FloorRepaintMs(size, v[5]));
   return true;
 }
 
@@ -411,6 +440,13 @@ bool NativeWindows::Run(const std::string& cmd, const std::vector<std::string>& 
     const std::vector<HWND> left = PluginWindows();
     for (HWND h : left) SendMessageW(h, WM_NULL, 0, 0);
     std::fprintf(out_, "plug-in windows: %zu\n", left.size());
+  } else if (cmd == "show" && args.size() == 2 && args[0] == "children") {
+    // How many windows a repaint of the form paints besides its own.
+    HWND f = FindForm(args[1]);
+    ok = f != nullptr;
+    std::vector<HWND> all;
+    if (ok) EnumChildWindows(f, CollectAll, reinterpret_cast<LPARAM>(&all));
+    if (ok) std::fprintf(out_, "%s: %zu child windows\n", args[1].c_str(), all.size());
   } else if (cmd == "show" && args.size() == 2 && args[0] == "form") {
     if (HWND f = FindForm(args[1]))
       PrintForm(out_, f);
@@ -450,6 +486,8 @@ bool NativeWindows::Run(const std::string& cmd, const std::vector<std::string>& 
     ok = Ink(args);
   } else if (cmd == "repaint") {
     ok = Repaint(args);
+  } else if (cmd == "floor") {
+    ok = Floor(args);
   } else if (cmd == "tick" || cmd == "timer" || cmd == "decimal" || cmd == "clock") {
     ok = false;  // real timers, regional settings and clock: the system's
   } else {

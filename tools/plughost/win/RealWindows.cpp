@@ -25,12 +25,19 @@ BOOL CALLBACK CollectAll(HWND h, LPARAM lp) {
   return TRUE;
 }
 
-// The direct children, in the order they were made (their identifiers).
-std::vector<HWND> Children(HWND parent) {
-  std::vector<HWND> all;
+// The direct children, windows and drawn, in the order they were made
+// (their identifiers).
+struct Child {
+  HWND window = nullptr;  // nullptr: drawn
+  Drawn drawn;
+  int order = 0;
+};
+std::vector<Child> Children(HWND parent) {
+  std::vector<Child> all;
   for (HWND c = GetWindow(parent, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT))
-    if (GetPropW(c, kNameProperty) != nullptr) all.push_back(c);
-  std::sort(all.begin(), all.end(), [](HWND a, HWND b) { return GetDlgCtrlID(a) < GetDlgCtrlID(b); });
+    if (GetPropW(c, kNameProperty) != nullptr) all.push_back({c, {}, GetDlgCtrlID(c)});
+  for (Drawn& d : DrawnOn(parent)) all.push_back({nullptr, d, d.order});
+  std::sort(all.begin(), all.end(), [](const Child& a, const Child& b) { return a.order < b.order; });
   return all;
 }
 
@@ -75,8 +82,7 @@ void PrintMenu(std::FILE* out, HMENU menu, const std::string& pad) {
   }
 }
 
-std::string FontOf(HWND h) {
-  auto font = reinterpret_cast<HFONT>(SendMessageW(h, WM_GETFONT, 0, 0));
+std::string FontName(HFONT font) {
   LOGFONTW lf{};
   if (font == nullptr || GetObjectW(font, sizeof lf, &lf) == 0) return "system font";
   return Utf8(lf.lfFaceName) + " " + std::to_string(-lf.lfHeight) + (lf.lfWeight >= FW_BOLD ? " bold" : "");
@@ -88,6 +94,8 @@ std::string GridCell(HWND grid, int col, int row) {
   SendMessageW(grid, ui::win32::kGridGetCellText, static_cast<WPARAM>((row << 16) | col), reinterpret_cast<LPARAM>(&cell));
   return Utf8(buf);
 }
+
+std::string FontOf(HWND h) { return FontName(reinterpret_cast<HFONT>(SendMessageW(h, WM_GETFONT, 0, 0))); }
 
 void PrintDetails(std::FILE* out, HWND h, const std::string& kind, const std::string& pad) {
   if (kind == "status bar") {
@@ -111,6 +119,8 @@ void PrintDetails(std::FILE* out, HWND h, const std::string& kind, const std::st
   }
 }
 
+void PrintChildren(std::FILE* out, HWND parent, int depth);
+
 void PrintControl(std::FILE* out, HWND h, int depth) {
   const std::string pad(static_cast<size_t>(depth) * 2, ' ');
   RECT r;
@@ -132,10 +142,37 @@ void PrintControl(std::FILE* out, HWND h, int depth) {
   }
   std::fprintf(out, "\n");
   PrintDetails(out, h, kind, pad + "  ");
-  for (HWND c : Children(h)) PrintControl(out, c, depth + 1);
+  PrintChildren(out, h, depth + 1);
+}
+
+void PrintDrawn(std::FILE* out, const Drawn& d, int depth) {
+  const RECT& r = d.bounds;
+  std::fprintf(out, "%s%s %s \"%s\" at %ld,%ld %ldx%ld%s%s", std::string(static_cast<size_t>(depth) * 2, ' ').c_str(),
+               d.name.c_str(), d.kind.c_str(), d.text.c_str(), r.left, r.top, r.right - r.left, r.bottom - r.top,
+               d.visible ? "" : " hidden", d.enabled ? "" : " disabled");
+  if (d.kind == "label") std::fprintf(out, " font %s", FontName(d.font).c_str());
+  std::fprintf(out, "\n");
+}
+
+void PrintChildren(std::FILE* out, HWND parent, int depth) {
+  for (const Child& c : Children(parent))
+    if (c.window != nullptr)
+      PrintControl(out, c.window, depth);
+    else
+      PrintDrawn(out, c.drawn, depth);
 }
 
 }  // namespace
+
+void RegisterOwnClass(const wchar_t* name, WNDPROC proc, HBRUSH background) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = proc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.hbrBackground = background;
+  wc.lpszClassName = name;
+  RegisterClassExW(&wc);
+}
 
 std::wstring Wide(const std::string& utf8) { return plat::Utf8ToWide(utf8); }
 std::string Utf8(const std::wstring& wide) { return plat::WideToUtf8(wide); }
@@ -214,6 +251,77 @@ HWND FindControl(const std::string& target) {
   return nullptr;
 }
 
+std::vector<Drawn> DrawnOn(HWND parent) {
+  std::vector<Drawn> drawn;
+  if (ClassOf(parent).rfind("Qz", 0) != 0) return drawn;  // only ours draw controls
+  const auto count = static_cast<size_t>(SendMessageW(parent, ui::win32::kDrawnCount, 0, 0));
+  for (size_t i = 0; i < count; ++i) {
+    wchar_t text[512];
+    ui::win32::DrawnControl c{};
+    c.Text = text;
+    c.TextSize = 512;
+    if (SendMessageW(parent, ui::win32::kDrawnGet, i, reinterpret_cast<LPARAM>(&c)) == 0) break;
+    Drawn d;
+    d.parent = parent;
+    d.name = Utf8(c.Name);
+    d.kind = c.Kind == ui::win32::DrawnKind::Label ? "label" : "speed button";
+    d.text = Utf8(text);
+    d.bounds = {c.Bounds[0], c.Bounds[1], c.Bounds[2], c.Bounds[3]};
+    d.visible = c.Visible;
+    d.enabled = c.Enabled;
+    d.font = static_cast<HFONT>(c.Font);
+    d.order = c.Order;
+    drawn.push_back(std::move(d));
+  }
+  return drawn;
+}
+
+bool FindDrawn(const std::string& target, Drawn& found) {
+  const auto dot = target.find('.');
+  HWND form = dot != std::string::npos ? FindForm(target.substr(0, dot)) : nullptr;
+  if (form == nullptr) return false;
+  std::vector<HWND> all{form};
+  EnumChildWindows(form, CollectAll, reinterpret_cast<LPARAM>(&all));
+  for (HWND h : all)
+    for (Drawn& d : DrawnOn(h))
+      if (d.name == target.substr(dot + 1)) {
+        found = std::move(d);
+        return true;
+      }
+  return false;
+}
+
+bool Locate(const std::string& target, Place& place) {
+  HWND h = FindControl(target);
+  if (h == nullptr) h = FindForm(target);
+  Drawn d;
+  if (h != nullptr) {
+    place.origin = ClientOrigin(h);
+    GetClientRect(h, &place.client);
+  } else if (FindDrawn(target, d)) {
+    h = d.parent;
+    const POINT o = ClientOrigin(h);
+    place.origin = {o.x + d.bounds.left, o.y + d.bounds.top};
+    place.client = {0, 0, d.bounds.right - d.bounds.left, d.bounds.bottom - d.bounds.top};
+  } else {
+    return false;
+  }
+  place.top = GetAncestor(h, GA_ROOT);
+  return true;
+}
+
+bool TextOfTarget(const std::string& target, std::string& text) {
+  Drawn d;
+  if (HWND h = FindControl(target)) {
+    text = TextOf(h);
+  } else if (FindDrawn(target, d)) {
+    text = d.text;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 bool FindMenuItem(const std::string& target, MenuPlace& place) {
   const auto dot = target.find('.');
   if (dot == std::string::npos) return false;
@@ -249,7 +357,7 @@ void PrintForm(std::FILE* out, HWND form) {
     std::fprintf(out, "  menu\n");
     PrintMenu(out, bar, "    ");
   }
-  for (HWND child : Children(form)) PrintControl(out, child, 1);
+  PrintChildren(out, form, 1);
 }
 
 POINT ClientOrigin(HWND control) {

@@ -25,6 +25,29 @@ std::vector<HWND> PluginWindows();
 HWND FindForm(const std::string& name);
 // "Form.Control": a window under the form with that name.
 HWND FindControl(const std::string& target);
+// A label or speed button that the window it sits on draws: no window of
+// its own.
+struct Drawn {
+  HWND parent = nullptr;
+  std::string name, kind, text;  // kind: "label", "speed button"
+  RECT bounds{};                 // in the parent's client area
+  bool visible = false, enabled = false;
+  HFONT font = nullptr;
+  int order = 0;  // among the parent's children
+};
+std::vector<Drawn> DrawnOn(HWND parent);
+// "Form.Control": one drawn by a window under the form.
+bool FindDrawn(const std::string& target, Drawn& found);
+// Where a control, with a window or drawn, shows: its top-level window, the
+// origin of its client area in that window's picture, its client rectangle.
+struct Place {
+  HWND top = nullptr;
+  POINT origin{};
+  RECT client{};
+};
+bool Locate(const std::string& target, Place& place);
+// A control's text, with a window or drawn; false when there is none.
+bool TextOfTarget(const std::string& target, std::string& text);
 // A menu item of the form's menu bar by name: its menu and position.
 struct MenuPlace {
   HWND form = nullptr;
@@ -49,6 +72,9 @@ Picture Capture(HWND top);
 bool WriteBmp(const std::string& path, const Picture& p);
 // Where a control's client area starts in its top-level window's picture.
 POINT ClientOrigin(HWND control);
+
+// Registers a window class of this program (again: no harm).
+void RegisterOwnClass(const wchar_t* name, WNDPROC proc, HBRUSH background = nullptr);
 
 std::wstring Wide(const std::string& utf8);
 std::string Utf8(const std::wstring& wide);

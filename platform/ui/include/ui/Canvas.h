@@ -4,6 +4,7 @@
 // afterwards, as on a device context; a paint starts with the defaults.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ui/Color.h"
 #include "ui/Control.h"
@@ -31,6 +32,11 @@ struct CanvasFont {
   static CanvasFont Of(const Font& f) { return {f.Name(), f.Height(), f.Style(), f.Color()}; }
 };
 
+struct Point {
+  int X = 0, Y = 0;
+  bool operator==(const Point&) const = default;
+};
+
 // Where a text lies relative to the point it is drawn at.
 enum class HAlign { Left, Center, Right };
 enum class VAlign { Top, Center, Bottom };
@@ -54,6 +60,9 @@ class Canvas {
     penY_ = y;
   }
   virtual void DrawLine(int x1, int y1, int x2, int y2) = 0;
+  // Lines with the pen through the points in turn, as LineTo from the
+  // first: one call for a whole series.
+  virtual void Polyline(const std::vector<Point>& points) = 0;
   // Fills r (left and top edges in, right and bottom out) with the brush.
   virtual void FillRect(const Rect& r) = 0;
   // Text in the font, on a clear background.

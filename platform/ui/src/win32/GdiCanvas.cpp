@@ -19,11 +19,34 @@ void GdiCanvas::ApplyClip() {
   if (clip_) IntersectClipRect(dc_, clip_->Left, clip_->Top, clip_->Right, clip_->Bottom);
 }
 
+void GdiCanvas::ApplyPen() {
+  if (pen_ == Pen) return;
+  pen_ = Pen;
+  SelectObject(dc_, backend_.PenFor(NativeBackend::ColorOf(Pen.Color), Pen.Width));
+}
+
+void GdiCanvas::ApplyFont() {
+  if (font_ == Font) return;
+  font_ = Font;
+  SelectObject(dc_, backend_.FontFor(Font));
+  SetTextColor(dc_, NativeBackend::ColorOf(Font.Color));
+  textHeight_ = -1;
+}
+
 void GdiCanvas::DrawLine(int x1, int y1, int x2, int y2) {
   ApplyClip();
-  SelectObject(dc_, backend_.PenFor(NativeBackend::ColorOf(Pen.Color), Pen.Width));
+  ApplyPen();
   MoveToEx(dc_, x1, y1, nullptr);
   ::LineTo(dc_, x2, y2);
+}
+
+void GdiCanvas::Polyline(const std::vector<Point>& points) {
+  if (points.size() < 2) return;
+  ApplyClip();
+  ApplyPen();
+  points_.clear();
+  for (const Point& p : points) points_.push_back({p.X, p.Y});
+  ::Polyline(dc_, points_.data(), static_cast<int>(points_.size()));
 }
 
 void GdiCanvas::FillRect(const Rect& r) {
@@ -35,8 +58,7 @@ void GdiCanvas::FillRect(const Rect& r) {
 
 void GdiCanvas::TextAt(int x, int y, const std::string& text, HAlign h, VAlign v) {
   ApplyClip();
-  SelectObject(dc_, backend_.FontFor(Font));
-  SetTextColor(dc_, NativeBackend::ColorOf(Font.Color));
+  ApplyFont();
   UINT align = TA_TOP;
   switch (h) {
     case HAlign::Left: align |= TA_LEFT; break;
@@ -45,11 +67,14 @@ void GdiCanvas::TextAt(int x, int y, const std::string& text, HAlign h, VAlign v
   }
   const std::wstring wide = plat::Utf8ToWide(text);
   if (v != VAlign::Top) {
-    TEXTMETRICW tm{};
-    GetTextMetricsW(dc_, &tm);
-    y -= v == VAlign::Center ? tm.tmHeight / 2 : tm.tmHeight;
+    if (textHeight_ < 0) {
+      TEXTMETRICW tm{};
+      GetTextMetricsW(dc_, &tm);
+      textHeight_ = tm.tmHeight;
+    }
+    y -= v == VAlign::Center ? textHeight_ / 2 : textHeight_;
   }
-  SetTextAlign(dc_, align);
+  if (align != align_) SetTextAlign(dc_, align_ = align);
   TextOutW(dc_, x, y, wide.c_str(), static_cast<int>(wide.size()));
 }
 

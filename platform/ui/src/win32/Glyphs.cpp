@@ -67,6 +67,13 @@ void DrawGlyph(HDC dc, const RECT& r, const std::string& name, bool enabled) {
   DeleteObject(pen);
 }
 
+void DrawSpeedFace(NativeBackend& b, HDC dc, RECT r, const std::string& glyph, bool down, bool enabled) {
+  FillRect(dc, &r, b.BrushFor(NativeBackend::ColorOf(clBtnFace)));
+  DrawEdge(dc, &r, down ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+  if (down) OffsetRect(&r, 1, 1);
+  DrawGlyph(dc, r, glyph, enabled);
+}
+
 // The generator's modes: a green lamp for work without emission, a red one
 // with rays for work with it.
 HBITMAP MakeMenuBitmap(const std::string& name) {

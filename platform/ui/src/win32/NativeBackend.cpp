@@ -126,6 +126,10 @@ void IdPool::Give(UINT id) {
 }
 
 Native::~Native() {
+  if (memory != nullptr) {
+    SelectObject(memory, memoryBitmap);
+    DeleteDC(memory);
+  }
   if (buffer != nullptr) DeleteObject(buffer);
 }
 
@@ -223,6 +227,7 @@ void NativeBackend::Forget(HWND hwnd) {
   if (byWindow_.count(hwnd) == 0) return;  // destroyed by Detached, or no widget's
   // The children went first: their handles are no windows any more.
   for (auto& [c, n] : natives_) {
+    if (n->windowless && (n->host == hwnd || !IsWindow(n->host))) n->host = nullptr;
     if (n->hwnd == nullptr || (n->hwnd != hwnd && IsWindow(n->hwnd))) continue;
     byWindow_.erase(n->hwnd);
     n->hwnd = nullptr;
@@ -278,10 +283,14 @@ void NativeBackend::Detached(Component& c) {
     natives_.erase(it);
     if (n->hwnd != nullptr) {
       byWindow_.erase(n->hwnd);
+      // What it drew is drawn nowhere (its handle may come again).
+      for (auto& [k, drawn] : natives_)
+        if (drawn->host == n->hwnd) drawn->host = nullptr;
       RemovePropW(n->hwnd, kNameProperty);
       n->control = nullptr;
       DestroyWindow(n->hwnd);
     }
+    if (n->windowless) DropWindowless(*n);
     commandIds_.Give(n->id);  // its window is gone
   } else if (menus_.erase(&c) != 0) {
     for (auto& [k, form] : natives_)
@@ -301,7 +310,13 @@ void NativeBackend::Detached(Component& c) {
 }
 
 void NativeBackend::Invalidate(Control& c) {
-  if (Native* n = Find(&c); n != nullptr && n->hwnd != nullptr) InvalidateWindow(*n);
+  Native* n = Find(&c);
+  if (n != nullptr && n->windowless && n->host != nullptr && n->look.shown) {
+    const RECT r{n->look.bounds.Left, n->look.bounds.Top, n->look.bounds.Right, n->look.bounds.Bottom};
+    InvalidateRect(n->host, &r, TRUE);
+  } else if (n != nullptr && n->hwnd != nullptr) {
+    InvalidateWindow(*n);
+  }
 }
 
 // What is invalid stays so until the paint, but each asking is a call into

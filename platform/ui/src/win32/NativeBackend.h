@@ -29,6 +29,18 @@ enum class Kind { Form, Panel, Label, Button, SpeedButton, CheckBox, Memo, Progr
 
 struct GridState;
 
+// What a windowless control showed when it was last drawn: a change of any
+// of it invalidates its rectangle in the window that draws it.
+struct Look {
+  Rect bounds{-1, -1, -1, -1};
+  std::wstring text;
+  HFONT font = nullptr;
+  COLORREF ink = 0, back = 0;
+  std::string glyph;
+  bool shown = false, enabled = true, pressed = false;
+  bool operator==(const Look&) const = default;
+};
+
 // A widget's window and what was last applied to it.
 struct Native {
   Control* control = nullptr;
@@ -49,11 +61,19 @@ struct Native {
   int zOrder = 0;
   const MainMenu* menuSource = nullptr;
   HWND tips = nullptr;
-  // Charts: the back buffer.
+  // Charts: the back buffer, selected into a memory device context kept
+  // from paint to paint (both go with the record).
   HBITMAP buffer = nullptr;
   int bufferWidth = 0, bufferHeight = 0;
+  HDC memory = nullptr;
+  HGDIOBJ memoryBitmap = nullptr;  // what the memory context came with
   // Grids.
   std::unique_ptr<GridState> grid;
+  // Labels and speed buttons on a form, panel or chart have no window: `host`
+  // draws them (Windowless.cpp).
+  bool windowless = false;
+  HWND host = nullptr;
+  Look look;
   ~Native();
 };
 
@@ -148,6 +168,15 @@ class NativeBackend final : public Backend {
   // when the thread is free.
   void InvalidateWindow(Native& n);
 
+  // Windowless controls (Windowless.cpp): those a window draws, in the
+  // order they were made; their paint; the mouse on them; what a reader of
+  // the windows asks of them (WindowQuery.h). The last two answer whether
+  // the message was theirs.
+  std::vector<Native*> DrawnOn(HWND h);
+  void PaintWindowless(HWND h, HDC dc, const RECT& area);
+  bool WindowlessMouse(HWND h, UINT msg, LPARAM lp);
+  bool WindowlessQuery(HWND h, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+
  private:
   void RegisterClasses();
   void EnsureUiWindow();
@@ -156,6 +185,10 @@ class NativeBackend final : public Backend {
   void SyncForm(Native& n, Form& f);
   void SyncChild(Native& n);
   void SetTip(Native& n);
+  static bool DrawnByParent(Kind kind, Kind parent);
+  void SyncWindowless(Native& n);
+  void SetRectTip(Native& n, bool wanted);
+  void DropWindowless(Native& n);
   void RebuildMenu(Native& form);
   void AddMenuItems(HMENU menu, const Component& owner);
   void MenusChanged(const MainMenu* menu);
@@ -196,6 +229,7 @@ class NativeBackend final : public Backend {
   std::unordered_map<const Component*, ItemRecord> items_;
   std::unordered_map<UINT, MenuItem*> itemById_;
   std::unordered_map<const Component*, bool> menus_;  // live main menus
+  const Component* pressing_ = nullptr;  // the windowless button the mouse holds
   std::unordered_map<const Component*, UINT_PTR> timerIds_;
   std::unordered_map<UINT_PTR, Timer*> timers_;
 
@@ -239,6 +273,7 @@ class PaintScope {
   PaintScope(const PaintScope&) = delete;
   PaintScope& operator=(const PaintScope&) = delete;
   HDC Dc() const { return dc_; }
+  const RECT& Area() const { return ps_.rcPaint; }
 
  private:
   HWND h_;
@@ -266,6 +301,10 @@ LRESULT CALLBACK UiWindowProc(HWND, UINT, WPARAM, LPARAM);
 // Pictures (Glyphs.cpp): a speed button's glyph by its name, and a menu
 // item's bitmap.
 void DrawGlyph(HDC dc, const RECT& r, const std::string& name, bool enabled);
+// A speed button: a raised face, sunk while pressed, with its picture.
+void DrawSpeedFace(NativeBackend& b, HDC dc, RECT r, const std::string& glyph, bool down, bool enabled);
+// The size a label's text takes in the font (a blank's when empty).
+SIZE TextExtent(HWND h, HFONT font, const std::wstring& text);
 HBITMAP MakeMenuBitmap(const std::string& name);
 
 // Status bars are painted by the backend (StatusBar.cpp), in their colour.

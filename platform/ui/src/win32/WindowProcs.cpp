@@ -35,21 +35,22 @@ HBRUSH ChildColors(NativeBackend& b, HWND self, Native& child, HDC dc) {
   return b.BrushFor(bg);
 }
 
-// A speed button: a raised face, sunk while pressed, with its picture.
+// A speed button with a window of its own (on a window that draws none).
 void DrawSpeedButton(NativeBackend& b, const DRAWITEMSTRUCT& d) {
   Native* n = b.Find(d.hwndItem);
   if (n == nullptr || n->control == nullptr) return;
-  RECT r = d.rcItem;
-  FillRect(d.hDC, &r, b.BrushFor(NativeBackend::ColorOf(clBtnFace)));
-  const bool down = (d.itemState & ODS_SELECTED) != 0;
-  DrawEdge(d.hDC, &r, down ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
-  if (down) OffsetRect(&r, 1, 1);
-  DrawGlyph(d.hDC, r, static_cast<SpeedButton*>(n->control)->Glyph(), (d.itemState & ODS_DISABLED) == 0);
+  DrawSpeedFace(b, d.hDC, d.rcItem, static_cast<SpeedButton*>(n->control)->Glyph(), (d.itemState & ODS_SELECTED) != 0,
+                (d.itemState & ODS_DISABLED) == 0);
 }
 
 // What every window of ours that holds controls answers for them.
 bool ParentMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
   NativeBackend& b = TheBackend();
+  if (b.WindowlessQuery(h, msg, wp, lp, result)) return true;
+  if (b.WindowlessMouse(h, msg, lp)) {
+    result = 0;
+    return true;
+  }
   switch (msg) {
     case WM_COMMAND: {
       if (lp == 0) {
@@ -82,10 +83,11 @@ bool ParentMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
   }
 }
 
+// Nothing where the children cover the window.
 void FillBackground(HWND h, HDC dc) {
   Native* n = TheBackend().Find(h);
-  if (n == nullptr || n->control == nullptr) return;
   RECT rc;
+  if (n == nullptr || n->control == nullptr || GetClipBox(dc, &rc) == NULLREGION) return;
   GetClientRect(h, &rc);
   FillRect(dc, &rc, TheBackend().BrushFor(NativeBackend::ColorOf(n->control->Color())));
 }
@@ -141,6 +143,11 @@ LRESULT FormMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case WM_ERASEBKGND: FillBackground(h, reinterpret_cast<HDC>(wp)); return 1;
+    case WM_PAINT: {
+      const PaintScope paint(h);
+      b.PaintWindowless(h, paint.Dc(), paint.Area());
+      return 0;
+    }
     case DM_GETDEFID: {
       const UINT id = b.DefaultButtonId(*n);
       return id != 0 ? MAKELRESULT(id, DC_HASDEFID) : 0;
@@ -159,8 +166,9 @@ LRESULT PanelMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_PAINT: {
       const PaintScope paint(h);
       HDC dc = paint.Dc();
-      FillBackground(h, dc);
       RECT rc;
+      if (GetClipBox(dc, &rc) == NULLREGION) return 0;  // wholly covered by its children
+      FillBackground(h, dc);
       GetClientRect(h, &rc);
       if (auto* p = dynamic_cast<Panel*>(n->control); p != nullptr && p->BevelOuter() != Bevel::None)
         DrawEdge(dc, &rc, p->BevelOuter() == Bevel::Raised ? BDR_RAISEDINNER : BDR_SUNKENOUTER, BF_RECT);
@@ -170,6 +178,7 @@ LRESULT PanelMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         SetTextColor(dc, NativeBackend::ColorOf(n->control->Font().Color()));
         DrawTextW(dc, n->text.c_str(), -1, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
       }
+      TheBackend().PaintWindowless(h, dc, paint.Area());
       return 0;
     }
     default: break;

@@ -64,19 +64,6 @@ void ChildClass(NativeBackend& b, Kind kind, const wchar_t*& cls, DWORD& style, 
   }
 }
 
-// A label takes the size of its text, as the class library's labels do
-// (AutoSize); an empty one that of a blank.
-SIZE TextExtent(HWND h, HFONT font, const std::wstring& text) {
-  HDC dc = GetDC(h);
-  HGDIOBJ old = SelectObject(dc, font);
-  RECT r{0, 0, 0, 0};
-  const std::wstring shown = text.empty() ? L" " : text;
-  DrawTextW(dc, shown.c_str(), -1, &r, DT_CALCRECT | DT_EXPANDTABS);
-  SelectObject(dc, old);
-  ReleaseDC(h, dc);
-  return {r.right - r.left, r.bottom - r.top};
-}
-
 std::wstring CaptionOf(const Control& c) { return plat::Utf8ToWide(c.Caption()); }
 
 // While the widget's state is set on a progress bar or a status bar, the
@@ -94,6 +81,19 @@ class Setting {
 };
 
 }  // namespace
+
+// A label takes the size of its text, as the class library's labels do
+// (AutoSize); an empty one that of a blank.
+SIZE TextExtent(HWND h, HFONT font, const std::wstring& text) {
+  HDC dc = GetDC(h);
+  HGDIOBJ old = SelectObject(dc, font);
+  RECT r{0, 0, 0, 0};
+  const std::wstring shown = text.empty() ? L" " : text;
+  DrawTextW(dc, shown.c_str(), -1, &r, DT_CALCRECT | DT_EXPANDTABS);
+  SelectObject(dc, old);
+  ReleaseDC(h, dc);
+  return {r.right - r.left, r.bottom - r.top};
+}
 
 void FormStyles(BorderStyle border, unsigned icons, DWORD& style, DWORD& exStyle) {
   style = WS_CLIPCHILDREN;
@@ -145,6 +145,14 @@ void NativeBackend::Create(Control& c) {
     if (p == nullptr || p->hwnd == nullptr) return;  // nowhere to show it
     parent = p->hwnd;
     n->id = commandIds_.Take();
+    if (DrawnByParent(n->kind, p->kind)) {
+      n->windowless = true;
+      n->host = parent;
+      Native& ref = *n;
+      natives_[&c] = std::move(n);
+      Sync(ref);
+      return;
+    }
     ChildClass(*this, n->kind, cls, style, exStyle);
   }
   if (n->kind == Kind::Grid) n->grid = std::make_unique<GridState>();
@@ -166,6 +174,10 @@ void NativeBackend::Create(Control& c) {
 }
 
 void NativeBackend::Sync(Native& n) {
+  if (n.windowless) {
+    SyncWindowless(n);
+    return;
+  }
   if (n.hwnd == nullptr || n.control == nullptr) return;
   if (n.kind == Kind::Form)
     SyncForm(n, static_cast<Form&>(*n.control));
@@ -325,22 +337,28 @@ void NativeBackend::SetTip(Native& n) {
 void NativeBackend::PaintChart(Native& n, HDC dc) {
   RECT rc;
   GetClientRect(n.hwnd, &rc);
+  if (n.memory == nullptr) {
+    n.memory = CreateCompatibleDC(dc);
+    if (n.memory == nullptr) return;
+    n.memoryBitmap = GetCurrentObject(n.memory, OBJ_BITMAP);
+  }
   if (n.buffer == nullptr || n.bufferWidth != rc.right || n.bufferHeight != rc.bottom) {
+    SelectObject(n.memory, n.memoryBitmap);
     if (n.buffer != nullptr) DeleteObject(n.buffer);
     n.buffer = CreateCompatibleBitmap(dc, rc.right, rc.bottom);
     n.bufferWidth = rc.right;
     n.bufferHeight = rc.bottom;
+    if (n.buffer == nullptr) return;
+    SelectObject(n.memory, n.buffer);
   }
-  HDC mem = CreateCompatibleDC(dc);
-  HGDIOBJ old = SelectObject(mem, n.buffer);
   Control* c = n.control;
+  HDC mem = n.memory;
   Guarded([this, c, mem] {
     GdiCanvas canvas(mem, *this);
     c->PaintTo(canvas);
   });
+  PaintWindowless(n.hwnd, mem, rc);
   BitBlt(dc, 0, 0, rc.right, rc.bottom, mem, 0, 0, SRCCOPY);
-  SelectObject(mem, old);
-  DeleteDC(mem);
 }
 
 // The user moved or sized a form: the widget takes the window's bounds (and

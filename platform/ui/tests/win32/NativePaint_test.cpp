@@ -14,14 +14,18 @@
 #include <string>
 #include <vector>
 
-#include "text/utf16.h"
 #include "ui/Backend.h"
 #include "ui/Form.h"
 #include "ui/ProgressBar.h"
 #include "ui/StatusBar.h"
+#include "ThreadWindows.h"
 #include "ui/win32/WindowQuery.h"
 
 namespace {
+
+using testwin::CatchUp;
+using testwin::ChildWindow;
+using testwin::FormWindow;
 
 int g_paints = 0;
 std::vector<std::string>* g_events = nullptr;  // "painted" goes there too
@@ -33,29 +37,6 @@ LRESULT CALLBACK CountPaints(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     if (g_events != nullptr) g_events->push_back("painted");
   }
   return CallWindowProcW(g_controlProc, h, msg, wp, lp);
-}
-
-// What the message loop has to do, done.
-void CatchUp() {
-  MSG m;
-  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&m);
-    DispatchMessageW(&m);
-  }
-}
-
-BOOL CALLBACK FindNamed(HWND h, LPARAM lp) {
-  auto* want = reinterpret_cast<std::pair<std::wstring, HWND>*>(lp);
-  auto name = static_cast<const wchar_t*>(GetPropW(h, ui::win32::kNameProperty));
-  if (name == nullptr || want->first != name) return TRUE;
-  want->second = h;
-  return FALSE;
-}
-
-HWND ChildWindow(HWND form, const std::string& name) {
-  std::pair<std::wstring, HWND> want{plat::Utf8ToWide(name), nullptr};
-  EnumChildWindows(form, FindNamed, reinterpret_cast<LPARAM>(&want));
-  return want.second;
 }
 
 // What the window shows: its pixels as the screen has them.
@@ -78,12 +59,6 @@ std::vector<uint32_t> Pixels(HWND h) {
   DeleteDC(mem);
   ReleaseDC(h, screen);
   return pixels;
-}
-
-HWND FormWindow(const std::string& name) {
-  std::pair<std::wstring, HWND> want{plat::Utf8ToWide(name), nullptr};
-  EnumThreadWindows(GetCurrentThreadId(), FindNamed, reinterpret_cast<LPARAM>(&want));
-  return want.second;
 }
 
 struct Case {

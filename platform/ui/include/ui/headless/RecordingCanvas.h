@@ -40,6 +40,8 @@ using CanvasOp = std::variant<CanvasLine, CanvasFill, CanvasText>;
 class RecordingCanvas : public Canvas {
  public:
   void DrawLine(int x1, int y1, int x2, int y2) override;
+  // Kept as its lines, in order, and as one polyline.
+  void Polyline(const std::vector<Point>& points) override;
   void FillRect(const Rect& r) override;
   void TextAt(int x, int y, const std::string& text, HAlign h, VAlign v) override;
 
@@ -51,6 +53,8 @@ class RecordingCanvas : public Canvas {
   std::vector<CanvasLine> Lines() const { return Only<CanvasLine>(); }
   std::vector<CanvasFill> Fills() const { return Only<CanvasFill>(); }
   std::vector<CanvasText> Texts() const { return Only<CanvasText>(); }
+  // The points of each polyline drawn since Clear.
+  const std::vector<std::vector<Point>>& Polylines() const { return polylines_; }
 
  private:
   template <class T>
@@ -61,6 +65,7 @@ class RecordingCanvas : public Canvas {
     return v;
   }
   std::vector<CanvasOp> ops_;
+  std::vector<std::vector<Point>> polylines_;
 };
 
 }  // namespace ui::headless

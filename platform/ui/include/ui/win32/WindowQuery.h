@@ -31,4 +31,25 @@ struct GridCellText {
   int Size;  // in characters, the terminating zero included
 };
 
+// Labels and speed buttons on a form, panel or chart have no window: the window
+// they sit on draws them and answers for them (messages sent to it).
+// Returns how many it draws.
+inline constexpr unsigned kDrawnCount = kGridFirstMessage + 0x10;
+// wParam: which (0 up to the count); lParam: DrawnControl*. Returns 0 past
+// the end.
+inline constexpr unsigned kDrawnGet = kGridFirstMessage + 0x11;
+
+enum class DrawnKind : int { Label, SpeedButton };
+
+struct DrawnControl {
+  const wchar_t* Name;  // valid while the widget lives
+  DrawnKind Kind;
+  int Order;      // among the window's children: as their control identifiers
+  int Bounds[4];  // left, top, right, bottom in the window's client area
+  bool Visible, Enabled;
+  void* Font;     // the HFONT it is drawn with
+  wchar_t* Text;  // filled, cut to fit, with its terminating zero
+  int TextSize;   // in characters
+};
+
 }  // namespace ui::win32
