@@ -145,15 +145,17 @@ void UpdateScrollBar(Native& n, const GridModel& m) {
     }
   totalHeight += (m.Lines() ? 1 : 0) * std::max(0, shownRows - 1);
   const bool needed = m.Scrolls() && totalHeight > height && scrolling > 0;
-  ShowScrollBar(n.hwnd, SB_VERT, needed ? TRUE : FALSE);
-  if (!needed) {
-    s.topRow = m.FixedRows();
-    return;
-  }
+  if (!needed) s.topRow = m.FixedRows();
   si.nMax = scrolling - 1;
   si.nPage = static_cast<UINT>(RowsThatFit(m, s, height));
   si.nPos = s.topRow - m.FixedRows();
-  SetScrollInfo(n.hwnd, SB_VERT, &si, TRUE);
+  // A cell's change mostly leaves the scroll bar as it is.
+  const std::array<int, 4> now{needed, needed ? si.nMax : 0, needed ? static_cast<int>(si.nPage) : 0,
+                               needed ? si.nPos : 0};
+  if (s.scroll == now) return;
+  s.scroll = now;
+  ShowScrollBar(n.hwnd, SB_VERT, needed ? TRUE : FALSE);
+  if (needed) SetScrollInfo(n.hwnd, SB_VERT, &si, TRUE);
 }
 
 void EnsureRowShown(Native& n, const GridModel& m, int row) {
