@@ -278,7 +278,7 @@ void NativeBackend::SyncChild(Native& n) {
   SetTip(n);
   const bool lookChanged = SyncLook(n);
   // Charts, grids and speed buttons paint from the widget's state as a
-  // whole (asking again before their paint costs nothing).
+  // whole (charts and grids ask the system once until they have painted).
   const bool paintsWholeState = n.kind == Kind::Chart || n.kind == Kind::Grid || n.kind == Kind::SpeedButton;
   if (paintsWholeState || fontChanged || textChanged || boundsChanged || stateChanged || lookChanged)
     InvalidateWindow(n);

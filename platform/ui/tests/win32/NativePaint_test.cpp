@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "ShownControl.h"
 #include "text/utf16.h"
 #include "ui/Backend.h"
 #include "ui/Form.h"
@@ -33,15 +34,6 @@ LRESULT CALLBACK CountPaints(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     if (g_events != nullptr) g_events->push_back("painted");
   }
   return CallWindowProcW(g_controlProc, h, msg, wp, lp);
-}
-
-// What the message loop has to do, done.
-void CatchUp() {
-  MSG m;
-  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&m);
-    DispatchMessageW(&m);
-  }
 }
 
 BOOL CALLBACK FindNamed(HWND h, LPARAM lp) {
@@ -88,7 +80,7 @@ HWND FormWindow(const std::string& name) {
 
 struct Case {
   const char* name;
-  std::function<ui::Control&(ui::Form&)> make;
+  MakeControl make;
   std::function<void(ui::Control&, int)> change;  // the n-th change
 };
 
@@ -98,11 +90,7 @@ class NativePaint : public testing::TestWithParam<Case> {};
 
 TEST_P(NativePaint, AChangePaintsOnceWhenTheLoopRuns) {
   ui::Form form("PaintForm");
-  form.SetBounds(50, 50, 300, 120);
-  ui::Control& control = GetParam().make(form);
-  control.SetBounds(10, 10, 200, 20);
-  form.Show();
-  CatchUp();
+  ui::Control& control = ShowWithControl(form, GetParam().make);
   HWND h = ChildWindow(FormWindow("PaintForm"), control.Name());
   ASSERT_NE(h, nullptr);
   g_controlProc =

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "NativeBackend.h"
+#include "ShownControl.h"
 #include "ui/Button.h"
 #include "ui/Chart.h"
 #include "ui/CheckBox.h"
@@ -53,15 +54,6 @@ class Counted {
   HWND h_;
 };
 
-// What the message loop has to do, done: every window painted.
-void CatchUp() {
-  MSG m;
-  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&m);
-    DispatchMessageW(&m);
-  }
-}
-
 HWND WindowOf(const ui::Component& c) {
   ui::win32::Native* n = TheBackend().Find(&c);
   return n != nullptr ? n->hwnd : nullptr;
@@ -77,7 +69,7 @@ HWND TipsOf(HWND form) {
 
 struct Case {
   const char* name;
-  std::function<ui::Control&(ui::Form&)> make;
+  MakeControl make;
   std::function<void(ui::Control&)> change;
   std::map<UINT, int> sent;  // to the control's window, or to the form's tooltip window
   bool invalidated;
@@ -129,11 +121,7 @@ class NativeSync : public testing::TestWithParam<Case> {};
 
 TEST_P(NativeSync, SendsOnlyWhatChanged) {
   ui::Form form("SyncForm");
-  form.SetBounds(50, 50, 300, 120);
-  ui::Control& control = GetParam().make(form);
-  control.SetBounds(10, 10, 200, 20);
-  form.Show();
-  CatchUp();
+  ui::Control& control = ShowWithControl(form, GetParam().make);
   HWND h = WindowOf(control);
   ASSERT_NE(h, nullptr);
   ASSERT_FALSE(Invalid(h));
