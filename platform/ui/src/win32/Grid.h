@@ -11,8 +11,6 @@ struct GridState {
   int topRow = 0;  // the first scrolling row shown, counted among all rows
   HWND editor = nullptr;  // its own procedure is a property of its window
   bool editing = false;
-  // The scroll bar as last applied: shown, range, page and position.
-  std::optional<std::array<int, 4>> scroll;
 };
 
 // Scroll range and picture after a change of the widget.
