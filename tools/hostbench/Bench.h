@@ -15,6 +15,7 @@ struct Options {
   int seconds = 60;        // feed: how long
   int periodMs = 5;        // feed: one step of every plug-in's data calls this often
   int modalCalls = 100000; // modal: data calls while Morvel's header dialog is up
+  int calls = 1000;        // calls: each plug-in's data calls timed, from each thread
 };
 
 struct Bench {
@@ -33,5 +34,6 @@ void Report(const char* format, Args... args) {
 
 void RunFeedPart(Bench& b);
 void RunModalPart(Bench& b);
+void RunCallsPart(Bench& b);
 
 }  // namespace hostbench

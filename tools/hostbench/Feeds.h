@@ -18,11 +18,20 @@ class Feeds {
   // One step, on the calling thread; returns the SHOWPARAM calls made.
   int Step();
 
+  // The blocks of the next step, then each call on its own with them.
+  void Fill();
+  void MorvelFrame();
+  void MorvelResults();
+  void TarvexBlock();
+  void OmbrixTime();
+  void OmbrixPacket();
+  void DorraValue();
+
  private:
-  void Morvel();
-  void Tarvex();
-  void Ombrix();
-  void Dorra();
+  void FillMorvel();
+  void FillTarvex();
+  void FillOmbrix();
+  void FillDorra();
 
   PluginSet& p_;
   int32_t step_ = 0;

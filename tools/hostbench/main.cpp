@@ -3,9 +3,9 @@
 // folder on the user-interface thread, their windows opened there, and the
 // parts run one after the other.
 //
-//   hostbench [--seconds N] [--period-ms N] [--modal-calls N] [PART ...]
+//   hostbench [--seconds N] [--period-ms N] [--modal-calls N] [--calls N] [PART ...]
 //
-// Parts (default all, in this order): feed, modal.
+// Parts (default all, in this order): feed, modal, calls.
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -26,6 +26,7 @@ struct Part {
 const Part kParts[] = {
     {"feed", RunFeedPart},
     {"modal", RunModalPart},
+    {"calls", RunCallsPart},
 };
 
 std::wstring ProgramFolder() {
@@ -57,6 +58,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::vector<const Part*>& p
     int* number = a == "--seconds"       ? &o.seconds
                   : a == "--period-ms"   ? &o.periodMs
                   : a == "--modal-calls" ? &o.modalCalls
+                  : a == "--calls"       ? &o.calls
                                          : nullptr;
     if (number != nullptr && i + 1 < argc) {
       *number = std::atoi(argv[++i]);
@@ -79,7 +81,9 @@ int main(int argc, char** argv) {
   Bench b;
   std::vector<const Part*> parts;
   if (!ParseOptions(argc, argv, b.options, parts)) {
-    std::fprintf(stderr, "usage: hostbench [--seconds N] [--period-ms N] [--modal-calls N] [feed] [modal]\n");
+    std::fprintf(stderr,
+                 "usage: hostbench [--seconds N] [--period-ms N] [--modal-calls N] [--calls N] [feed] [modal] "
+                 "[calls]\n");
     return 2;
   }
   if (!b.plugins.Load(ProgramFolder())) return 2;

@@ -1,8 +1,12 @@
 // Reads the host's memory without ever touching an unreadable byte: the
-// readable stretch is found with VirtualQuery, and the copy itself goes
-// through ReadProcessMemory, which reports a page that turned unreadable
-// meanwhile instead of faulting.
+// readable stretch is found with VirtualQuery (answered inside the process,
+// no server round trip) and copied as it is. ReadProcessMemory would also
+// survive a page the host takes away during the call, but it costs a server
+// round trip per copy under wine, and the host does not free the block it
+// is handing over while the call runs.
 #include "sys/SafeCopy.h"
+
+#include <cstring>
 
 #include <windows.h>
 
@@ -26,31 +30,13 @@ size_t ReadableLength(const char* src, size_t n) {
   return ok;
 }
 
-bool Read(const char* src, char* dst, size_t n) {
-  SIZE_T got = 0;
-  return ReadProcessMemory(GetCurrentProcess(), src, dst, n, &got) != 0 && got == n;
-}
-
 }  // namespace
 
 size_t SafeCopy(void* dst, const void* src, size_t n) {
   const auto* from = static_cast<const char*>(src);
-  auto* to = static_cast<char*>(dst);
   const size_t readable = ReadableLength(from, n);
-  if (readable == 0 || Read(from, to, readable)) return readable;
-  // The protection changed after the walk: page by page up to the first
-  // page that cannot be read.
-  SYSTEM_INFO si{};
-  GetSystemInfo(&si);
-  const size_t page = si.dwPageSize;
-  size_t done = 0;
-  while (done < readable) {
-    const size_t toPageEnd = page - (reinterpret_cast<uintptr_t>(from + done) % page);
-    const size_t chunk = toPageEnd < readable - done ? toPageEnd : readable - done;
-    if (!Read(from + done, to + done, chunk)) break;
-    done += chunk;
-  }
-  return done;
+  if (readable != 0) std::memcpy(dst, from, readable);
+  return readable;
 }
 
 }  // namespace sys

@@ -32,21 +32,39 @@ TEST(HostFolder, ComesFromTheEnvironmentElseTheProgramsOwnPath) {
   EXPECT_EQ(NativePath(HostFolder()).native(), folder);
 }
 
-TEST(SafeCopy, StopsAtUnreadableMemory) {
+// Pages: writable, read-only (a region of its own), no access, guard.
+TEST(SafeCopy, CopiesAcrossReadableRegionsAndStopsAtTheFirstUnreadableByte) {
   SYSTEM_INFO si{};
   GetSystemInfo(&si);
   const size_t page = si.dwPageSize;
-  auto* p = static_cast<char*>(VirtualAlloc(nullptr, 3 * page, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+  auto* p = static_cast<char*>(VirtualAlloc(nullptr, 4 * page, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
   ASSERT_NE(p, nullptr);
-  std::memset(p, 0x5A, 3 * page);
+  std::memset(p, 0x5A, 4 * page);
   DWORD old = 0;
-  ASSERT_TRUE(VirtualProtect(p + page, page, PAGE_NOACCESS, &old));
-  ASSERT_TRUE(VirtualProtect(p + 2 * page, page, PAGE_READWRITE | PAGE_GUARD, &old));
-  std::vector<char> dst(200, 0);
-  EXPECT_EQ(SafeCopy(dst.data(), p + page - 100, 200), 100u);
-  EXPECT_EQ(dst[99], 0x5A);
-  EXPECT_EQ(SafeCopy(dst.data(), p, 200), 200u);
-  EXPECT_EQ(SafeCopy(dst.data(), p + 2 * page, 16), 0u) << "a guard page is not touched";
-  EXPECT_EQ(SafeCopy(dst.data(), nullptr, 16), 0u);
+  ASSERT_TRUE(VirtualProtect(p + page, page, PAGE_READONLY, &old));
+  ASSERT_TRUE(VirtualProtect(p + 2 * page, page, PAGE_NOACCESS, &old));
+  ASSERT_TRUE(VirtualProtect(p + 3 * page, page, PAGE_READWRITE | PAGE_GUARD, &old));
+  struct Case {
+    const char* what;
+    const char* from;
+    size_t n, copied;
+  } const cases[] = {
+      {"within one page", p, 200, 200},
+      {"over two readable regions", p + page - 100, 200, 200},
+      {"readable, then no access", p + 2 * page - 100, 200, 100},
+      {"no access", p + 2 * page, 16, 0},
+      {"a guard page is not touched", p + 3 * page, 16, 0},
+      {"null", nullptr, 16, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<char> dst(c.n + 1, 0);
+    EXPECT_EQ(SafeCopy(dst.data(), c.from, c.n), c.copied) << c.what;
+    EXPECT_EQ(dst[c.copied], 0) << c.what << ": nothing past the readable stretch is written";
+    if (c.copied != 0) {
+      EXPECT_EQ(dst[c.copied - 1], 0x5A) << c.what;
+    }
+  }
+  ASSERT_TRUE(VirtualProtect(p + 3 * page, page, PAGE_READWRITE, &old));
+  EXPECT_NE(old & PAGE_GUARD, 0u) << "the guard page is still armed";
   VirtualFree(p, 0, MEM_RELEASE);
 }

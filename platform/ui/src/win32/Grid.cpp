@@ -145,7 +145,9 @@ void UpdateScrollBar(Native& n, const GridModel& m) {
     }
   totalHeight += (m.Lines() ? 1 : 0) * std::max(0, shownRows - 1);
   const bool needed = m.Scrolls() && totalHeight > height && scrolling > 0;
-  ShowScrollBar(n.hwnd, SB_VERT, needed ? TRUE : FALSE);
+  // A cell's change mostly leaves the scroll bar as the window has it.
+  if (needed != ((GetWindowLongPtrW(n.hwnd, GWL_STYLE) & WS_VSCROLL) != 0))
+    ShowScrollBar(n.hwnd, SB_VERT, needed ? TRUE : FALSE);
   if (!needed) {
     s.topRow = m.FixedRows();
     return;
@@ -153,6 +155,10 @@ void UpdateScrollBar(Native& n, const GridModel& m) {
   si.nMax = scrolling - 1;
   si.nPage = static_cast<UINT>(RowsThatFit(m, s, height));
   si.nPos = s.topRow - m.FixedRows();
+  SCROLLINFO shown{sizeof shown, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
+  if (GetScrollInfo(n.hwnd, SB_VERT, &shown) && shown.nMin == si.nMin && shown.nMax == si.nMax &&
+      shown.nPage == si.nPage && shown.nPos == si.nPos)
+    return;
   SetScrollInfo(n.hwnd, SB_VERT, &si, TRUE);
 }
 

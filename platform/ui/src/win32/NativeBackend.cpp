@@ -311,8 +311,8 @@ void NativeBackend::Detached(Component& c) {
 
 void NativeBackend::Invalidate(Control& c) {
   Native* n = Find(&c);
-  if (n != nullptr && n->windowless && n->host != nullptr && n->look.shown) {
-    const RECT r{n->look.bounds.Left, n->look.bounds.Top, n->look.bounds.Right, n->look.bounds.Bottom};
+  if (n != nullptr && n->windowless && n->host != nullptr && n->drawn.shown) {
+    const RECT r{n->drawn.bounds.Left, n->drawn.bounds.Top, n->drawn.bounds.Right, n->drawn.bounds.Bottom};
     InvalidateRect(n->host, &r, TRUE);
   } else if (n != nullptr && n->hwnd != nullptr) {
     InvalidateWindow(*n);

@@ -7,10 +7,12 @@
 // the module's instance handle under names that carry the module's base
 // address, and timers, posted work and modal state belong to the one
 // backend object of the module. Nothing process-wide (no hooks).
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -31,14 +33,14 @@ struct GridState;
 
 // What a windowless control showed when it was last drawn: a change of any
 // of it invalidates its rectangle in the window that draws it.
-struct Look {
+struct DrawnLook {
   Rect bounds{-1, -1, -1, -1};
   std::wstring text;
   HFONT font = nullptr;
   COLORREF ink = 0, back = 0;
   std::string glyph;
   bool shown = false, enabled = true, pressed = false;
-  bool operator==(const Look&) const = default;
+  bool operator==(const DrawnLook&) const = default;
 };
 
 // A widget's window and what was last applied to it.
@@ -54,8 +56,25 @@ struct Native {
   Rect bounds{-1, -1, -1, -1};
   std::wstring text;
   HFONT font = nullptr;
-  // Forms.
   bool enabled = true;  // the widget's Enabled, as last applied to the window
+  // What its paint reads from the widget besides text and font (colours,
+  // a panel's bevel, a label's transparency): a change asks for a paint.
+  struct Look {
+    TColor color = 0, fontColor = 0;
+    int detail = 0;
+    bool operator==(const Look&) const = default;
+  };
+  std::optional<Look> look;
+  std::string tip;  // the tooltip's text as given to the form's tooltip window, empty when none
+  // Labels: the size of the text.
+  SIZE extent{-1, -1};
+  // Buttons (default), check boxes (checked), progress bars (range and
+  // position).
+  std::optional<std::array<int, 3>> state;
+  // Status bars: the right edges of the parts and the panel texts.
+  std::vector<int> partEdges;
+  std::vector<std::wstring> partTexts;
+  // Forms.
   DWORD style = 0, exStyle = 0;
   bool topmost = false;
   int zOrder = 0;
@@ -73,7 +92,7 @@ struct Native {
   // draws them (Windowless.cpp).
   bool windowless = false;
   HWND host = nullptr;
-  Look look;
+  DrawnLook drawn;
   ~Native();
 };
 
@@ -184,6 +203,9 @@ class NativeBackend final : public Backend {
   void Sync(Native& n);
   void SyncForm(Native& n, Form& f);
   void SyncChild(Native& n);
+  bool SyncState(Native& n);
+  void SyncStatusBar(Native& n);
+  bool SyncLook(Native& n);
   void SetTip(Native& n);
   static bool DrawnByParent(Kind kind, Kind parent);
   void SyncWindowless(Native& n);

@@ -24,7 +24,7 @@ bool Inside(const Rect& r, int x, int y) { return x >= r.Left && x < r.Right && 
 // As the system's static control draws a left-aligned text: its rectangle
 // filled with the background brush, the text in the font, greyed when
 // disabled.
-void DrawLabel(NativeBackend& b, HDC dc, const Look& look) {
+void DrawLabel(NativeBackend& b, HDC dc, const DrawnLook& look) {
   RECT r = ToRect(look.bounds);
   FillRect(dc, &r, b.BrushFor(look.back));
   SelectObject(dc, look.font);
@@ -43,7 +43,7 @@ bool NativeBackend::DrawnByParent(Kind kind, Kind parent) {
 void NativeBackend::SyncWindowless(Native& n) {
   if (n.host == nullptr || n.control == nullptr) return;
   Control& c = *n.control;
-  Look look = n.look;
+  DrawnLook look = n.drawn;
   look.font = FontFor(CanvasFont::Of(c.Font()));
   look.shown = c.Visible();
   look.enabled = c.Enabled();
@@ -52,11 +52,11 @@ void NativeBackend::SyncWindowless(Native& n) {
   if (n.kind == Kind::Label) {
     std::wstring text = plat::Utf8ToWide(c.Caption());
     // Measured only when what it measures changed.
-    if (text != n.look.text || look.font != n.look.font || n.look.bounds.Left < 0) {
+    if (text != n.drawn.text || look.font != n.drawn.font || n.drawn.bounds.Left < 0) {
       const SIZE s = TextExtent(n.host, look.font, text);
       look.bounds = {r.Left, r.Top, r.Left + s.cx, r.Top + s.cy};
     } else {
-      look.bounds = {r.Left, r.Top, r.Left + n.look.bounds.Width(), r.Top + n.look.bounds.Height()};
+      look.bounds = {r.Left, r.Top, r.Left + n.drawn.bounds.Width(), r.Top + n.drawn.bounds.Height()};
     }
     look.text = std::move(text);
     Native* parent = Find(n.host);
@@ -68,17 +68,17 @@ void NativeBackend::SyncWindowless(Native& n) {
     look.bounds = r;
     look.glyph = static_cast<SpeedButton&>(c).Glyph();
   }
-  if (look != n.look) {
-    if (n.look.shown) {
-      const RECT old = ToRect(n.look.bounds);
+  if (look != n.drawn) {
+    if (n.drawn.shown) {
+      const RECT old = ToRect(n.drawn.bounds);
       InvalidateRect(n.host, &old, TRUE);
     }
     if (look.shown) {
       const RECT now = ToRect(look.bounds);
       InvalidateRect(n.host, &now, TRUE);
     }
-    const bool moved = look.bounds != n.look.bounds || look.shown != n.look.shown;
-    n.look = std::move(look);
+    const bool moved = look.bounds != n.drawn.bounds || look.shown != n.drawn.shown;
+    n.drawn = std::move(look);
     if (moved) SetRectTip(n, true);
   }
   SetRectTip(n, false);
@@ -88,7 +88,7 @@ void NativeBackend::SyncWindowless(Native& n) {
 // window on the window that draws it. `moved`: its rectangle changed.
 void NativeBackend::SetRectTip(Native& n, bool moved) {
   Control& c = *n.control;
-  const std::string hint = c.ShowHint() && n.look.shown ? c.Hint() : std::string();
+  const std::string hint = c.ShowHint() && n.drawn.shown ? c.Hint() : std::string();
   if (!moved && plat::Utf8ToWide(hint) == n.text) return;
   Form* form = c.ParentForm();
   Native* f = form != nullptr ? Find(form) : nullptr;
@@ -102,7 +102,7 @@ void NativeBackend::SetRectTip(Native& n, bool moved) {
   ti.uFlags = TTF_SUBCLASS;
   ti.hwnd = n.host;
   ti.uId = n.id;
-  ti.rect = ToRect(n.look.bounds);
+  ti.rect = ToRect(n.drawn.bounds);
   SendMessageW(f->tips, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
   n.text = plat::Utf8ToWide(hint);  // the hint given to the tool
   if (n.text.empty()) return;
@@ -114,8 +114,8 @@ void NativeBackend::SetRectTip(Native& n, bool moved) {
 void NativeBackend::DropWindowless(Native& n) {
   if (pressing_ == n.control) pressing_ = nullptr;
   if (n.host == nullptr || !IsWindow(n.host)) return;
-  if (n.look.shown) {
-    const RECT r = ToRect(n.look.bounds);
+  if (n.drawn.shown) {
+    const RECT r = ToRect(n.drawn.bounds);
     InvalidateRect(n.host, &r, TRUE);
   }
   for (auto& [c, f] : natives_) {
@@ -138,15 +138,15 @@ std::vector<Native*> NativeBackend::DrawnOn(HWND h) {
 
 void NativeBackend::PaintWindowless(HWND h, HDC dc, const RECT& area) {
   for (Native* n : DrawnOn(h)) {
-    const RECT r = ToRect(n->look.bounds);
+    const RECT r = ToRect(n->drawn.bounds);
     RECT common;
-    if (!n->look.shown || !IntersectRect(&common, &r, &area)) continue;
+    if (!n->drawn.shown || !IntersectRect(&common, &r, &area)) continue;
     const int saved = SaveDC(dc);
     IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
     if (n->kind == Kind::Label)
-      DrawLabel(*this, dc, n->look);
+      DrawLabel(*this, dc, n->drawn);
     else
-      DrawSpeedFace(*this, dc, r, n->look.glyph, n->look.pressed, n->look.enabled);
+      DrawSpeedFace(*this, dc, r, n->drawn.glyph, n->drawn.pressed, n->drawn.enabled);
     RestoreDC(dc, saved);
   }
 }
@@ -157,16 +157,16 @@ bool NativeBackend::WindowlessMouse(HWND h, UINT msg, LPARAM lp) {
   const int x = static_cast<short>(LOWORD(lp)), y = static_cast<short>(HIWORD(lp));
   Native* held = pressing_ != nullptr ? Find(pressing_) : nullptr;
   const auto press = [this](Native& n, bool down) {
-    if (n.look.pressed == down) return;
-    n.look.pressed = down;
-    const RECT r = ToRect(n.look.bounds);
+    if (n.drawn.pressed == down) return;
+    n.drawn.pressed = down;
+    const RECT r = ToRect(n.drawn.bounds);
     InvalidateRect(n.host, &r, FALSE);
   };
   switch (msg) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
       for (Native* n : DrawnOn(h)) {
-        if (n->kind != Kind::SpeedButton || !n->look.shown || !n->look.enabled || !Inside(n->look.bounds, x, y))
+        if (n->kind != Kind::SpeedButton || !n->drawn.shown || !n->drawn.enabled || !Inside(n->drawn.bounds, x, y))
           continue;
         pressing_ = n->control;
         press(*n, true);
@@ -176,11 +176,11 @@ bool NativeBackend::WindowlessMouse(HWND h, UINT msg, LPARAM lp) {
       return false;
     case WM_MOUSEMOVE:
       if (held == nullptr || held->host != h) return false;
-      press(*held, Inside(held->look.bounds, x, y));
+      press(*held, Inside(held->drawn.bounds, x, y));
       return true;
     case WM_LBUTTONUP: {
       if (held == nullptr || held->host != h) return false;
-      const bool click = held->look.pressed;
+      const bool click = held->drawn.pressed;
       press(*held, false);
       pressing_ = nullptr;
       if (GetCapture() == h) ReleaseCapture();
@@ -211,17 +211,17 @@ bool NativeBackend::WindowlessQuery(HWND h, UINT msg, WPARAM wp, LPARAM lp, LRES
   out->Name = n.name.c_str();
   out->Kind = n.kind == Kind::Label ? DrawnKind::Label : DrawnKind::SpeedButton;
   out->Order = static_cast<int>(n.id);
-  const Rect& r = n.look.bounds;
+  const Rect& r = n.drawn.bounds;
   out->Bounds[0] = r.Left;
   out->Bounds[1] = r.Top;
   out->Bounds[2] = r.Right;
   out->Bounds[3] = r.Bottom;
-  out->Visible = n.look.shown;
-  out->Enabled = n.look.enabled;
-  out->Font = n.look.font;
+  out->Visible = n.drawn.shown;
+  out->Enabled = n.drawn.enabled;
+  out->Font = n.drawn.font;
   if (out->Text != nullptr && out->TextSize > 0) {
-    const size_t count = std::min(n.look.text.size(), static_cast<size_t>(out->TextSize - 1));
-    std::copy_n(n.look.text.c_str(), count, out->Text);
+    const size_t count = std::min(n.drawn.text.size(), static_cast<size_t>(out->TextSize - 1));
+    std::copy_n(n.drawn.text.c_str(), count, out->Text);
     out->Text[count] = L'\0';
   }
   result = 1;

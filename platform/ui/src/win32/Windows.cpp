@@ -80,6 +80,15 @@ class Setting {
   Native& n_;
 };
 
+// Whether `now` differs from what was last applied (nothing applied yet
+// counts as a difference); keeps `now` as applied.
+template <class T>
+bool Changes(std::optional<T>& applied, const T& now) {
+  if (applied == now) return false;
+  applied = now;
+  return true;
+}
+
 }  // namespace
 
 // A label takes the size of its text, as the class library's labels do
@@ -187,6 +196,7 @@ void NativeBackend::Sync(Native& n) {
 
 void NativeBackend::SyncForm(Native& n, Form& f) {
   HWND h = n.hwnd;
+  bool repaint = false;  // the client area shows something that changed
   DWORD style = 0, exStyle = 0;
   FormStyles(f.GetBorderStyle(), f.BorderIcons(), style, exStyle);
   if (style != n.style || exStyle != n.exStyle) {
@@ -199,6 +209,7 @@ void NativeBackend::SyncForm(Native& n, Form& f) {
     n.applying = true;
     SetWindowPos(h, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     n.applying = false;
+    repaint = true;
   }
   if (f.Menu() != n.menuSource) {
     n.menuSource = f.Menu();
@@ -213,6 +224,7 @@ void NativeBackend::SyncForm(Native& n, Form& f) {
     n.applying = true;
     SetWindowPos(h, nullptr, r.Left, r.Top, r.Width(), r.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
     n.applying = false;
+    repaint = true;
   }
   if (f.StayOnTop() != n.topmost) {
     n.topmost = f.StayOnTop();
@@ -230,7 +242,7 @@ void NativeBackend::SyncForm(Native& n, Form& f) {
     n.zOrder = f.ZOrder();
     SetWindowPos(h, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   }
-  InvalidateRect(h, nullptr, TRUE);
+  if (SyncLook(n) || repaint) InvalidateRect(h, nullptr, TRUE);
 }
 
 void NativeBackend::SyncChild(Native& n) {
@@ -259,63 +271,108 @@ void NativeBackend::SyncChild(Native& n) {
 
   Rect r = c.BoundsRect();
   if (n.kind == Kind::Label) {
-    const SIZE s = TextExtent(h, font, text);
-    r = {r.Left, r.Top, r.Left + s.cx, r.Top + s.cy};
+    if (fontChanged || textChanged || n.extent.cx < 0) n.extent = TextExtent(h, font, text);
+    r = {r.Left, r.Top, r.Left + n.extent.cx, r.Top + n.extent.cy};
   }
-  if (r != n.bounds) {
+  const bool boundsChanged = r != n.bounds;
+  if (boundsChanged) {
     n.bounds = r;
     SetWindowPos(h, nullptr, r.Left, r.Top, r.Width(), r.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
   }
 
-  switch (n.kind) {
-    case Kind::Button: {
-      auto& b = static_cast<Button&>(c);
-      SendMessageW(h, BM_SETSTYLE, b.Default() ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
-      break;
-    }
-    case Kind::CheckBox:
-      SendMessageW(h, BM_SETCHECK, static_cast<CheckBox&>(c).Checked() ? BST_CHECKED : BST_UNCHECKED, 0);
-      break;
-    case Kind::ProgressBar: {
-      const Setting setting(n);
-      auto& p = static_cast<ProgressBar&>(c);
-      SendMessageW(h, PBM_SETRANGE32, static_cast<WPARAM>(p.Min()), static_cast<LPARAM>(p.Max()));
-      SendMessageW(h, PBM_SETPOS, static_cast<WPARAM>(p.Position()), 0);
-      break;
-    }
-    case Kind::StatusBar: {
-      const Setting setting(n);
-      auto& s = static_cast<StatusBar&>(c);
-      std::vector<int> edges;
-      int edge = 0;
-      for (size_t i = 0; i < s.PanelCount(); ++i) edges.push_back(edge += s.Panel(i).Width);
-      if (!edges.empty()) edges.back() = -1;  // the last panel takes the rest, as in the class library
-      SendMessageW(h, SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()));
-      for (size_t i = 0; i < s.PanelCount(); ++i) {
-        const std::wstring t = plat::Utf8ToWide(s.Panel(i).Text);
-        SendMessageW(h, SB_SETTEXTW, i, reinterpret_cast<LPARAM>(t.c_str()));
-      }
-      break;
-    }
-    case Kind::Grid: SyncGrid(n); break;
-    default: break;
-  }
-
+  const bool stateChanged = SyncState(n);
   const bool shown = (GetWindowLongPtrW(h, GWL_STYLE) & WS_VISIBLE) != 0;
   if (c.Visible() != shown) ShowWindow(h, c.Visible() ? SW_SHOWNA : SW_HIDE);
-  EnableWindow(h, c.Enabled() ? TRUE : FALSE);
+  if (c.Enabled() != n.enabled) {
+    n.enabled = c.Enabled();
+    EnableWindow(h, n.enabled ? TRUE : FALSE);
+  }
   SetTip(n);
-  InvalidateWindow(n);
+  const bool lookChanged = SyncLook(n);
+  // Charts, grids and speed buttons paint from the widget's state as a
+  // whole (charts and grids ask the system once until they have painted).
+  const bool paintsWholeState = n.kind == Kind::Chart || n.kind == Kind::Grid || n.kind == Kind::SpeedButton;
+  if (paintsWholeState || fontChanged || textChanged || boundsChanged || stateChanged || lookChanged)
+    InvalidateWindow(n);
+}
+
+// The kind's own state, sent only where it changed; true when the window
+// is to be painted anew.
+bool NativeBackend::SyncState(Native& n) {
+  Control& c = *n.control;
+  HWND h = n.hwnd;
+  switch (n.kind) {
+    case Kind::Button: {
+      const bool isDefault = static_cast<Button&>(c).Default();
+      if (!Changes(n.state, {isDefault, 0, 0})) return false;
+      SendMessageW(h, BM_SETSTYLE, isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+      return true;
+    }
+    case Kind::CheckBox: {
+      const bool checked = static_cast<CheckBox&>(c).Checked();
+      if (!Changes(n.state, {checked, 0, 0})) return false;
+      SendMessageW(h, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+      return true;
+    }
+    case Kind::ProgressBar: {
+      auto& p = static_cast<ProgressBar&>(c);
+      if (!Changes(n.state, {p.Min(), p.Max(), p.Position()})) return false;
+      const Setting setting(n);
+      SendMessageW(h, PBM_SETRANGE32, static_cast<WPARAM>(p.Min()), static_cast<LPARAM>(p.Max()));
+      SendMessageW(h, PBM_SETPOS, static_cast<WPARAM>(p.Position()), 0);
+      return true;
+    }
+    case Kind::StatusBar:
+      // The control invalidates the parts whose text or width it was given.
+      SyncStatusBar(n);
+      return false;
+    case Kind::Grid: SyncGrid(n); return false;
+    default: return false;
+  }
+}
+
+// The parts only when their widths change; a panel's text only when it
+// changed (each costs the control a paint of its own).
+void NativeBackend::SyncStatusBar(Native& n) {
+  auto& s = static_cast<StatusBar&>(*n.control);
+  std::vector<int> edges;
+  int edge = 0;
+  for (size_t i = 0; i < s.PanelCount(); ++i) edges.push_back(edge += s.Panel(i).Width);
+  if (!edges.empty()) edges.back() = -1;  // the last panel takes the rest, as in the class library
+  const Setting setting(n);
+  const bool partsChanged = edges != n.partEdges;
+  if (partsChanged) {
+    n.partEdges = edges;
+    SendMessageW(n.hwnd, SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()));
+  }
+  n.partTexts.resize(s.PanelCount());
+  for (size_t i = 0; i < s.PanelCount(); ++i) {
+    std::wstring t = plat::Utf8ToWide(s.Panel(i).Text);
+    if (!partsChanged && t == n.partTexts[i]) continue;
+    n.partTexts[i] = std::move(t);
+    SendMessageW(n.hwnd, SB_SETTEXTW, i, reinterpret_cast<LPARAM>(n.partTexts[i].c_str()));
+  }
+}
+
+// What the window's paint reads besides text and font; true when it changed.
+bool NativeBackend::SyncLook(Native& n) {
+  Control& c = *n.control;
+  Native::Look look{c.Color(), c.Font().Color(), 0};
+  if (auto* p = dynamic_cast<Panel*>(&c)) look.detail = static_cast<int>(p->BevelOuter());
+  if (auto* l = dynamic_cast<Label*>(&c)) look.detail = l->Transparent() ? 1 : 0;
+  return Changes(n.look, look);
 }
 
 // A control that shows its hint gets a tooltip from its form's tooltip
-// window, made with the first such control.
+// window, made with the first such control; the tool is given again only
+// when its text changes.
 void NativeBackend::SetTip(Native& n) {
   Control& c = *n.control;
-  const bool wanted = c.ShowHint() && !c.Hint().empty();
+  const std::string tip = c.ShowHint() ? c.Hint() : std::string();
+  if (tip == n.tip) return;
   Form* form = c.ParentForm();
   Native* f = form != nullptr ? Find(form) : nullptr;
-  if (f == nullptr || (f->tips == nullptr && !wanted)) return;
+  if (f == nullptr) return;
   if (f->tips == nullptr) {
     f->tips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, f->hwnd, nullptr, module_, nullptr);
@@ -325,9 +382,10 @@ void NativeBackend::SetTip(Native& n) {
   ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
   ti.hwnd = f->hwnd;
   ti.uId = reinterpret_cast<UINT_PTR>(n.hwnd);
-  SendMessageW(f->tips, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
-  if (!wanted) return;
-  std::wstring hint = plat::Utf8ToWide(c.Hint());
+  if (!n.tip.empty()) SendMessageW(f->tips, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+  n.tip = tip;
+  if (tip.empty()) return;
+  std::wstring hint = plat::Utf8ToWide(tip);
   ti.lpszText = hint.data();
   SendMessageW(f->tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "ShownControl.h"
 #include "ui/Backend.h"
 #include "ui/Form.h"
 #include "ui/ProgressBar.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-using testwin::CatchUp;
 using testwin::ChildWindow;
 using testwin::FormWindow;
 
@@ -63,7 +63,7 @@ std::vector<uint32_t> Pixels(HWND h) {
 
 struct Case {
   const char* name;
-  std::function<ui::Control&(ui::Form&)> make;
+  MakeControl make;
   std::function<void(ui::Control&, int)> change;  // the n-th change
 };
 
@@ -73,11 +73,7 @@ class NativePaint : public testing::TestWithParam<Case> {};
 
 TEST_P(NativePaint, AChangePaintsOnceWhenTheLoopRuns) {
   ui::Form form("PaintForm");
-  form.SetBounds(50, 50, 300, 120);
-  ui::Control& control = GetParam().make(form);
-  control.SetBounds(10, 10, 200, 20);
-  form.Show();
-  CatchUp();
+  ui::Control& control = ShowWithControl(form, GetParam().make);
   HWND h = ChildWindow(FormWindow("PaintForm"), control.Name());
   ASSERT_NE(h, nullptr);
   g_controlProc =
