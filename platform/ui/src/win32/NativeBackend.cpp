@@ -262,9 +262,16 @@ void NativeBackend::Attached(Component& c) {
   }
 }
 
+// A data call on the user-interface thread changes a widget many times
+// (points, panel texts, colours); the children's windows get the outcome
+// once, at the next pass of the thread, for one request to the system per
+// pass. Forms apply at once: showing, modality and frames follow the call.
 void NativeBackend::Changed(Component& c) {
   if (Native* n = Find(&c)) {
-    Sync(*n);
+    if (n->kind == Kind::Form)
+      Sync(*n);
+    else
+      Pend(*n, n->unsynced);
   } else if (menus_.count(&c) != 0) {
     MenusChanged(static_cast<MainMenu*>(&c));
   } else if (auto it = items_.find(&c); it != items_.end()) {
@@ -311,11 +318,42 @@ void NativeBackend::Detached(Component& c) {
 
 void NativeBackend::Invalidate(Control& c) {
   Native* n = Find(&c);
-  if (n != nullptr && n->windowless && n->host != nullptr && n->drawn.shown) {
-    const RECT r{n->drawn.bounds.Left, n->drawn.bounds.Top, n->drawn.bounds.Right, n->drawn.bounds.Bottom};
-    InvalidateRect(n->host, &r, TRUE);
-  } else if (n != nullptr && n->hwnd != nullptr) {
+  if (n == nullptr) return;
+  if (n->kind != Kind::Form)
+    Pend(*n, n->unpainted);
+  else if (n->hwnd != nullptr)
     InvalidateWindow(*n);
+}
+
+void NativeBackend::Pend(Native& n, bool& flag) {
+  if (flag) return;
+  const bool listed = n.unsynced || n.unpainted;
+  flag = true;
+  if (!listed) pending_.push_back(n.control);
+  if (passAsked_) return;
+  passAsked_ = true;
+  Post([this] { SyncPending(); });
+}
+
+// A record found again for a widget gone meanwhile is another's, with
+// nothing pending.
+void NativeBackend::SyncPending() {
+  passAsked_ = false;
+  std::vector<const Control*> batch;
+  batch.swap(pending_);
+  for (const Control* c : batch) {
+    Native* n = Find(c);
+    if (n == nullptr || n->control == nullptr) continue;
+    const bool sync = n->unsynced, paint = n->unpainted;
+    n->unsynced = n->unpainted = false;
+    if (sync) Sync(*n);
+    if (!paint) continue;
+    if (n->windowless && n->host != nullptr && n->drawn.shown) {
+      const RECT r{n->drawn.bounds.Left, n->drawn.bounds.Top, n->drawn.bounds.Right, n->drawn.bounds.Bottom};
+      InvalidateRect(n->host, &r, TRUE);
+    } else if (n->hwnd != nullptr) {
+      InvalidateWindow(*n);
+    }
   }
 }
 

@@ -52,6 +52,8 @@ struct Native {
   UINT id = 0;        // child control identifier
   bool applying = false;  // our own SetWindowPos is running
   bool invalid = false;   // charts and grids: invalidated, not painted since
+  // A child changed or asked for a paint since the last pass (SyncPending).
+  bool unsynced = false, unpainted = false;
   bool setting = false;   // its state is being set (progress and status bars)
   Rect bounds{-1, -1, -1, -1};
   std::wstring text;
@@ -201,6 +203,8 @@ class NativeBackend final : public Backend {
   void EnsureUiWindow();
   void Create(Control& c);
   void Sync(Native& n);
+  void Pend(Native& n, bool& flag);
+  void SyncPending();
   void SyncForm(Native& n, Form& f);
   void SyncChild(Native& n);
   bool SyncState(Native& n);
@@ -266,6 +270,9 @@ class NativeBackend final : public Backend {
   PostCall postCall_ = &PostMessageW;
   std::vector<std::function<void()>> whenFree_;
   bool freeAsked_ = false;  // a posted call or the timer brings whenFree_
+  // Children changed since the last pass, in the order of their first change.
+  std::vector<const Control*> pending_;
+  bool passAsked_ = false;
 };
 
 // The module's backend (the one its Installer made).

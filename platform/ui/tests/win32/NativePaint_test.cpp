@@ -31,12 +31,15 @@ int g_paints = 0;
 std::vector<std::string>* g_events = nullptr;  // "painted" goes there too
 WNDPROC g_controlProc = nullptr;
 
+// A paint counts when it left the window valid: one the control asks for
+// itself while its state is set is left undone.
 LRESULT CALLBACK CountPaints(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_PAINT) {
+  const LRESULT r = CallWindowProcW(g_controlProc, h, msg, wp, lp);
+  if (msg == WM_PAINT && GetUpdateRect(h, nullptr, FALSE) == FALSE) {
     ++g_paints;
     if (g_events != nullptr) g_events->push_back("painted");
   }
-  return CallWindowProcW(g_controlProc, h, msg, wp, lp);
+  return r;
 }
 
 // What the window shows: its pixels as the screen has them.

@@ -132,6 +132,8 @@ TEST_P(NativeSync, SendsOnlyWhatChanged) {
     std::optional<Counted> countedTips;
     if (tips != nullptr) countedTips.emplace(tips);
     GetParam().change(control);
+    EXPECT_TRUE(g_sent.empty()) << "the call itself reached the window";
+    RunPosted();
   }
   for (const auto& [msg, count] : GetParam().sent) EXPECT_EQ(g_sent[msg], count) << "message 0x" << std::hex << msg;
   EXPECT_EQ(Invalid(h), GetParam().invalidated);
@@ -171,14 +173,18 @@ TEST(NativeSyncChart, ManyPointsInOneGoAskForOnePaint) {
   ASSERT_FALSE(Invalid(h));
 
   series.SetYValue(0, 1);
+  EXPECT_FALSE(Invalid(h)) << "the call itself asked the system";
+  RunPosted();
   EXPECT_TRUE(Invalid(h));
   ValidateRect(h, nullptr);
   for (int i = 1; i < 1024; ++i) series.SetYValue(i, i % 7);
+  RunPosted();
   EXPECT_FALSE(Invalid(h)) << "a point asked for a paint again";
 
   InvalidateRect(h, nullptr, FALSE);
   CatchUp();
   series.SetYValue(0, 2);
+  RunPosted();
   EXPECT_TRUE(Invalid(h)) << "after its paint, a change asks again";
 }
 

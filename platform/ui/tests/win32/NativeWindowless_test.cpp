@@ -29,6 +29,7 @@ using testwin::CatchUp;
 using testwin::ChildWindow;
 using testwin::FormWindow;
 using testwin::NameOf;
+using testwin::RunPosted;
 using ui::win32::DrawnControl;
 
 BOOL CALLBACK Collect(HWND h, LPARAM lp) {
@@ -152,6 +153,7 @@ TEST(NativeWindowless, ALabelsChangeInvalidatesOnlyItsRectangle) {
   RECT r;
   ASSERT_FALSE(GetUpdateRect(w.panelWindow, &r, FALSE)) << "all painted";
   w.label.SetCaption("A much longer value");
+  RunPosted();
   ASSERT_TRUE(GetUpdateRect(w.panelWindow, &r, FALSE));
   DrawnControl c{};
   SendMessageW(w.panelWindow, ui::win32::kDrawnGet, 0, reinterpret_cast<LPARAM>(&c));
@@ -164,6 +166,7 @@ TEST(NativeWindowless, ALabelsChangeInvalidatesOnlyItsRectangle) {
 
   CatchUp();
   w.label.SetCaption("A much longer value");
+  RunPosted();
   EXPECT_FALSE(GetUpdateRect(w.panelWindow, &r, FALSE)) << "the same text asks for nothing";
 }
 
@@ -172,6 +175,7 @@ TEST(NativeWindowless, AHintIsARectangleToolOnTheParent) {
   Window w;
   w.speed.SetHint("Zoom in");
   w.speed.SetShowHint(true);
+  RunPosted();
   std::vector<HWND> all;
   EnumThreadWindows(GetCurrentThreadId(), Collect, reinterpret_cast<LPARAM>(&all));
   HWND tips = nullptr;
@@ -189,6 +193,7 @@ TEST(NativeWindowless, AHintIsARectangleToolOnTheParent) {
   EXPECT_EQ(ti.rect.bottom, 33);
   EXPECT_STREQ(text, L"Zoom in");
   w.speed.SetVisible(false);
+  RunPosted();
   EXPECT_EQ(SendMessageW(tips, TTM_GETTOOLCOUNT, 0, 0), 0) << "a hidden one shows no hint";
 }
 

@@ -9,6 +9,7 @@
 #include "ui/Form.h"
 
 using testwin::CatchUp;
+using testwin::RunPosted;
 
 using MakeControl = std::function<ui::Control&(ui::Form&)>;
 

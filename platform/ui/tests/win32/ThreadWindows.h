@@ -20,6 +20,13 @@ inline void CatchUp() {
   }
 }
 
+// The next pass of the loop up to its paints: what was posted, run. The
+// windows' own state follows a widget's change there.
+inline void RunPosted() {
+  MSG m;
+  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE | PM_QS_POSTMESSAGE)) DispatchMessageW(&m);
+}
+
 inline std::string NameOf(HWND h) {
   auto name = static_cast<const wchar_t*>(GetPropW(h, ui::win32::kNameProperty));
   return name != nullptr ? plat::WideToUtf8(name) : std::string();
