@@ -614,6 +614,12 @@ struct GridForm {
       form = nullptr;
     };
   }
+  // The first value's editor, opened as the user's F2 does.
+  HWND OpenEditor() {
+    if (!grid->Select(1, 1)) return nullptr;
+    SendMessageW(window, WM_KEYDOWN, VK_F2, 0);
+    return GetWindow(window, GW_CHILD);
+  }
   Form* form;
   ValueListEditor* grid;
   HWND window;
@@ -635,9 +641,7 @@ TEST(GridCallbacks, AKeyInTheEditorWhoseChoiceFreesTheGrid) {
   CountedEdits edits;
   ASSERT_TRUE(edits.registered);
   GridForm f;
-  ASSERT_TRUE(f.grid->Select(1, 1));
-  SendMessageW(f.window, WM_KEYDOWN, VK_F2, 0);
-  HWND editor = GetWindow(f.window, GW_CHILD);
+  HWND editor = f.OpenEditor();
   ASSERT_NE(editor, nullptr);
   f.FreeAtTheNextChoice();
   SendMessageW(editor, WM_KEYDOWN, VK_DOWN, 0);
@@ -650,9 +654,7 @@ TEST(GridCallbacks, TheEditorGetsItsLastMessagesWhenTheGridGoesWhileEditing) {
   CountedEdits edits;
   ASSERT_TRUE(edits.registered);
   GridForm f;
-  ASSERT_TRUE(f.grid->Select(1, 1));
-  SendMessageW(f.window, WM_KEYDOWN, VK_F2, 0);
-  HWND editor = GetWindow(f.window, GW_CHILD);
+  HWND editor = f.OpenEditor();
   ASSERT_NE(editor, nullptr);
   EXPECT_GT(g_editMessages[WM_NCCREATE], 0) << "the editor is not of the counted class";
   delete f.form;  // the window goes while the user types

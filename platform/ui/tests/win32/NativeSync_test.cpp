@@ -160,15 +160,9 @@ TEST(NativeSyncForm, InvalidatesOnlyForWhatItsClientAreaShows) {
 // The points after the first ask the system for nothing until the chart
 // has painted: validated behind the backend's back, it stays valid.
 TEST(NativeSyncChart, ManyPointsInOneGoAskForOnePaint) {
-  ui::Form form("ChartForm");
-  form.SetBounds(50, 50, 300, 200);
-  auto& chart = form.Make<ui::Chart>("Chart");
-  chart.SetBounds(0, 0, 280, 160);
-  auto& series = chart.Make<ui::LineSeries>("Series");
-  for (int i = 0; i < 1024; ++i) series.AddXY(i, 0);
-  form.Show();
-  CatchUp();
-  HWND h = WindowOf(chart);
+  ShownChart shown(300, 200, 1024, [](int) { return 0.0; });
+  ui::LineSeries& series = shown.series;
+  HWND h = WindowOf(shown.chart);
   ASSERT_NE(h, nullptr);
   ASSERT_FALSE(Invalid(h));
 

@@ -20,6 +20,7 @@
 #include "ui/Label.h"
 #include "ui/Panel.h"
 #include "ui/Series.h"
+#include "ShownControl.h"
 #include "ThreadWindows.h"
 #include "ui/win32/WindowQuery.h"
 
@@ -209,14 +210,7 @@ DWORD GdiObjects() {
 }
 
 TEST(NativeChart, RepaintsMakeNoGdiObjects) {
-  ui::Form form("ChartForm");
-  form.SetBounds(60, 60, 400, 300);
-  auto& chart = form.Make<ui::Chart>("Chart");
-  chart.SetBounds(0, 0, 380, 260);
-  auto& series = chart.Make<ui::LineSeries>("Series");
-  for (int i = 0; i < 500; ++i) series.AddXY(i, i % 37);
-  form.Show();
-  CatchUp();
+  const ShownChart shown(400, 300, 500, [](int i) { return i % 37; });
   HWND h = ChildWindow(FormWindow("ChartForm"), "Chart");
   ASSERT_NE(h, nullptr);
   const auto repaint = [h] {

@@ -6,7 +6,9 @@
 #include <functional>
 
 #include "ThreadWindows.h"
+#include "ui/Chart.h"
 #include "ui/Form.h"
+#include "ui/Series.h"
 
 using testwin::CatchUp;
 using testwin::RunPosted;
@@ -21,3 +23,18 @@ inline ui::Control& ShowWithControl(ui::Form& form, const MakeControl& make) {
   CatchUp();
   return control;
 }
+
+// A form named "ChartForm" with a chart of one line series, its points
+// given by `y`, shown and painted.
+struct ShownChart {
+  ShownChart(int width, int height, int points, const std::function<double(int)>& y) {
+    form.SetBounds(50, 50, width, height);
+    chart.SetBounds(0, 0, width - 20, height - 40);
+    for (int i = 0; i < points; ++i) series.AddXY(i, y(i));
+    form.Show();
+    CatchUp();
+  }
+  ui::Form form{"ChartForm"};
+  ui::Chart& chart = form.Make<ui::Chart>("Chart");
+  ui::LineSeries& series = chart.Make<ui::LineSeries>("Series");
+};
