@@ -144,7 +144,15 @@ NativeBackend::NativeBackend(HINSTANCE module)
 }
 
 NativeBackend::~NativeBackend() {
-  if (teardown_ == Teardown::ProcessEnd) return;  // the windows go with the process
+  if (teardown_ == Teardown::ProcessEnd) {
+    // The windows and GDI objects go with the process; freeing them could
+    // wait for good on a lock of the system's that a stopped thread held.
+    for (auto& [c, n] : natives_) {
+      n->memory = nullptr;
+      n->buffer = nullptr;
+    }
+    return;
+  }
   if (teardown_ == Teardown::None) {
     for (auto& [c, n] : natives_)
       if (n->kind == Kind::Form && n->hwnd != nullptr) DestroyOrAbandon(n->hwnd, module_);
@@ -241,6 +249,7 @@ MenuItem* NativeBackend::MenuItemById(UINT id) {
 }
 
 void NativeBackend::Attached(Component& c) {
+  if (Going()) return;
   if (auto* control = dynamic_cast<Control*>(&c)) {
     Create(*control);
   } else if (dynamic_cast<MainMenu*>(&c) != nullptr) {
@@ -267,6 +276,7 @@ void NativeBackend::Attached(Component& c) {
 // once, at the next pass of the thread, for one request to the system per
 // pass. Forms apply at once: showing, modality and frames follow the call.
 void NativeBackend::Changed(Component& c) {
+  if (Going()) return;
   if (Native* n = Find(&c)) {
     if (n->kind == Kind::Form)
       Sync(*n);
@@ -317,6 +327,7 @@ void NativeBackend::Detached(Component& c) {
 }
 
 void NativeBackend::Invalidate(Control& c) {
+  if (Going()) return;
   Native* n = Find(&c);
   if (n == nullptr) return;
   if (n->kind != Kind::Form)
@@ -390,6 +401,7 @@ void NativeBackend::FireTimer(UINT_PTR id) {
 }
 
 void NativeBackend::Post(std::function<void()> f) {
+  if (Going()) return;
   std::lock_guard<std::mutex> lock(postedMutex_);
   posted_.push_back(std::move(f));
   if (kicked_ || uiWindow_ == nullptr) return;  // run when the window comes
@@ -442,6 +454,7 @@ void NativeBackend::RunPosted() {
 // timer brings it, whose message comes only when the thread has nothing
 // else to do (and belongs to the message-only window's thread).
 void NativeBackend::PostWhenFree(std::function<void()> f) {
+  if (Going()) return;
   {
     std::lock_guard<std::mutex> lock(postedMutex_);
     whenFree_.push_back(std::move(f));

@@ -8,6 +8,7 @@
 // address, and timers, posted work and modal state belong to the one
 // backend object of the module. Nothing process-wide (no hooks).
 #include <array>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -236,7 +237,12 @@ class NativeBackend final : public Backend {
   // How the library is going: not at all; on another thread than the
   // user-interface thread, whose windows are cut off from this code and
   // closed there; with the process, which takes the windows along.
-  enum class Teardown { None, OtherThread, ProcessEnd } teardown_ = Teardown::None;
+  enum class Teardown { None, OtherThread, ProcessEnd };
+  std::atomic<Teardown> teardown_{Teardown::None};
+  // The library is going: the static objects' destructors reach nothing of
+  // the system (at the process's end another thread was stopped anywhere,
+  // maybe holding the system's own locks).
+  bool Going() const { return teardown_ != Teardown::None; }
   DWORD uiThread_;
   HWND uiWindow_ = nullptr;  // message-only: posted work and timers
   // Child controls and menu items share the 16 bits WM_COMMAND carries
