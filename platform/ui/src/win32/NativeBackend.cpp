@@ -294,7 +294,7 @@ void NativeBackend::Changed(Component& c) {
 void NativeBackend::Detached(Component& c) {
   // The library is going on another thread, or with the process: the
   // windows are cut off or die along, their records are left alone.
-  if (teardown_ != Teardown::None) return;
+  if (Going()) return;
   if (auto it = natives_.find(&c); it != natives_.end()) {
     std::unique_ptr<Native> n = std::move(it->second);
     natives_.erase(it);
@@ -359,12 +359,10 @@ void NativeBackend::SyncPending() {
     n->unsynced = n->unpainted = false;
     if (sync) Sync(*n);
     if (!paint) continue;
-    if (n->windowless && n->host != nullptr && n->drawn.shown) {
-      const RECT r{n->drawn.bounds.Left, n->drawn.bounds.Top, n->drawn.bounds.Right, n->drawn.bounds.Bottom};
-      InvalidateRect(n->host, &r, TRUE);
-    } else if (n->hwnd != nullptr) {
+    if (n->windowless)
+      InvalidateDrawn(*n);
+    else if (n->hwnd != nullptr)
       InvalidateWindow(*n);
-    }
   }
 }
 

@@ -214,6 +214,7 @@ class NativeBackend final : public Backend {
   void SetTip(Native& n);
   static bool DrawnByParent(Kind kind, Kind parent);
   void SyncWindowless(Native& n);
+  void InvalidateDrawn(const Native& n);  // its rectangle in the window that draws it
   void SetRectTip(Native& n, bool wanted);
   void DropWindowless(Native& n);
   void RebuildMenu(Native& form);

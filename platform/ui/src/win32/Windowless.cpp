@@ -110,14 +110,17 @@ void NativeBackend::SetRectTip(Native& n, bool moved) {
   SendMessageW(f->tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
 }
 
+void NativeBackend::InvalidateDrawn(const Native& n) {
+  if (n.host == nullptr || !n.drawn.shown) return;
+  const RECT r = ToRect(n.drawn.bounds);
+  InvalidateRect(n.host, &r, TRUE);
+}
+
 // The widget goes: its rectangle is drawn anew without it, its hint goes.
 void NativeBackend::DropWindowless(Native& n) {
   if (pressing_ == n.control) pressing_ = nullptr;
   if (n.host == nullptr || !IsWindow(n.host)) return;
-  if (n.drawn.shown) {
-    const RECT r = ToRect(n.drawn.bounds);
-    InvalidateRect(n.host, &r, TRUE);
-  }
+  InvalidateDrawn(n);
   for (auto& [c, f] : natives_) {
     if (f->kind != Kind::Form || f->tips == nullptr) continue;
     TOOLINFOW ti{};
