@@ -119,11 +119,15 @@ bool HandlerRunning(const Inbox& in) {
   return true;
 }
 
-// The update of `view` that waits behind everything handed in in order.
-UiQueue::Inbox::Piece* WaitingUpdate(UiQueue::Inbox& in, int view) {
-  for (auto it = in.pending.rbegin(); it != in.pending.rend() && it->view != UiQueue::Inbox::kInOrder; ++it)
-    if (it->view == view) return &*it;
-  return nullptr;
+// The update of `view` that waits behind everything handed in in order, or
+// pending.end().
+auto WaitingUpdate(UiQueue::Inbox& in, int view) {
+  for (auto it = in.pending.end(); it != in.pending.begin();) {
+    --it;
+    if (it->view == UiQueue::Inbox::kInOrder) break;
+    if (it->view == view) return it;
+  }
+  return in.pending.end();
 }
 
 // Whichever Drain comes first runs what is pending; a later one finds less.
@@ -162,25 +166,46 @@ void UiQueue::Run(std::function<void()> f) {
   f();
 }
 
+// On the user-interface thread a value shows at once, unless work kept in
+// order waits (a window action, while a handler runs further up the stack):
+// then it waits behind it, as from another thread, and shows in the window
+// that action leaves.
 void UiQueue::Show(std::function<void()> f) {
-  if (OnUiThread())
-    f();
-  else
-    Run(std::move(f));
+  if (OnUiThread()) {
+    std::unique_lock<std::mutex> lock(inbox_->m);
+    if (inbox_->closed) return;
+    if (OnlyValues(*inbox_)) {
+      lock.unlock();
+      f();
+      return;
+    }
+  }
+  Run(std::move(f));
 }
 
+// A waiting update of the view is older than f, wherever f comes from: it
+// gives way, so that the newest value is the one shown last.
 void UiQueue::Show(int view, std::function<void()> f) {
-  if (OnUiThread()) {
+  const bool now = OnUiThread();
+  std::function<void()> older;  // goes outside the lock
+  std::unique_lock<std::mutex> lock(inbox_->m);
+  if (inbox_->closed) return;
+  const auto waiting = WaitingUpdate(*inbox_, view);
+  if (now && OnlyValues(*inbox_)) {
+    if (waiting != inbox_->pending.end()) {
+      older = std::move(waiting->f);
+      inbox_->pending.erase(waiting);
+    }
+    lock.unlock();
     f();
     return;
   }
-  std::unique_lock<std::mutex> lock(inbox_->m);
-  if (inbox_->closed) return;
-  if (Inbox::Piece* waiting = WaitingUpdate(*inbox_, view)) {
+  if (waiting != inbox_->pending.end()) {
     waiting->f.swap(f);  // the older one goes with f, outside the lock
     return;
   }
   inbox_->pending.push_back({std::move(f), view});
+  if (now) HandlerRunning(inbox_);
   ScheduleIfDue(inbox_);
 }
 

@@ -27,17 +27,20 @@ class UiQueue {
   // before it, once they have returned.
   void Run(std::function<void()> f);
   // What a data call shows: at once on the user-interface thread, else as
-  // Run. f may run while the caller holds its plug-in's lock, so it only
-  // touches widgets.
+  // Run; also as Run on that thread while work kept in order (a window
+  // action) waits there, so that it shows in the window that work leaves.
+  // f may run while the caller holds its plug-in's lock, so it only touches
+  // widgets.
   void Show(std::function<void()> f);
   // The same for a value of one of the plug-in's views (numbered from 0),
-  // of which only the latest counts: from another thread, f replaces an
-  // update of that view that still waits, so that however fast the data
-  // comes at most one waits per view. Not across other work: one that
-  // waits ahead of a window action (or of a change shown with Show) still
-  // shows before it, in the window it was meant for, and f after it.
-  // Values alone wait for the thread to be free (Backend::PostWhenFree):
-  // what they changed is painted before the next ones are shown.
+  // of which only the latest counts: an update of that view that still
+  // waits gives way to f, from whichever thread f comes, so that however
+  // fast the data comes at most one waits per view and the newest shows
+  // last. Not across other work: one that waits ahead of a window action
+  // (or of a change shown with Show) still shows before it, in the window
+  // it was meant for, and f after it. Values alone wait for the thread to
+  // be free (Backend::PostWhenFree): what they changed is painted before
+  // the next ones are shown.
   void Show(int view, std::function<void()> f);
   // On the user-interface thread, runs what is pending (not while a piece
   // or a handler is running further up the stack); elsewhere nothing.

@@ -11,6 +11,7 @@
 
 #include "UiQueue.h"
 #include "WorkerThread.h"
+#include "ui/Busy.h"
 #include "ui/Form.h"
 #include "ui/headless/Driver.h"
 
@@ -42,11 +43,27 @@ TEST_F(UiQueueTest, WorkFromAnotherThreadRunsAtThePumpInOrder) {
   EXPECT_EQ(ran, (std::vector<std::string>{"a", "b", "c"}));
 }
 
-TEST_F(UiQueueTest, OnTheUiThreadRunCatchesUpFirstAndShowRunsAtOnce) {
-  OnWorker([&] { queue.Run(Note("pending")); });
+TEST_F(UiQueueTest, OnTheUiThreadShowRunsAtOnceAndRunCatchesUpFirst) {
   queue.Show(Note("shown"));
+  EXPECT_EQ(ran, std::vector<std::string>{"shown"});
+  OnWorker([&] { queue.Run(Note("pending")); });
   queue.Run(Note("run"));
   EXPECT_EQ(ran, (std::vector<std::string>{"shown", "pending", "run"}));
+}
+
+// A window action of the host's waits while a handler runs further up the
+// stack; what the user-interface thread shows meanwhile belongs to the
+// window that action leaves, so it comes after it, as from another thread.
+TEST_F(UiQueueTest, OnTheUiThreadShowWaitsBehindAWaitingWindowAction) {
+  {
+    const ui::BusyScope handler;
+    queue.Run(Note("window action"));
+    queue.Show(Note("shown"));
+    queue.Show(0, Note("value"));
+    EXPECT_TRUE(ran.empty());
+  }
+  ui::headless::ProcessPending();
+  EXPECT_EQ(ran, (std::vector<std::string>{"window action", "shown", "value"}));
 }
 
 // A modal loop inside a piece pumps; what came meanwhile waits for the
@@ -143,6 +160,18 @@ TEST_F(UiQueueTest, ValuesThatComeWhileTheirViewShowsWaitForTheNextTurn) {
   });
   ui::headless::ProcessPending();
   EXPECT_EQ(ran, (std::vector<std::string>{"a1", "a3"}));
+}
+
+// The newest value is the one shown, whichever thread brings it: one shown
+// at once on the user-interface thread drops the older one that waits.
+TEST_F(UiQueueTest, AValueShownOnTheUiThreadDropsTheOlderOneThatWaits) {
+  OnWorker([&] {
+    queue.Show(0, Note("older, from the worker"));
+    queue.Show(1, Note("another view"));
+  });
+  queue.Show(0, Note("newer, on the UI thread"));
+  ui::headless::ProcessPending();
+  EXPECT_EQ(ran, (std::vector<std::string>{"newer, on the UI thread", "another view"}));
 }
 
 // A control that notes its paints among what ran.
