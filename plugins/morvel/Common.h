@@ -16,16 +16,20 @@ extern std::string HostDir;  // ends in a backslash
 extern std::string ToolName;
 extern std::string DataDir;
 
-// The data calls run on whichever thread the host makes them; the windows
-// and the window and recording actions on the user-interface thread. What
-// both reach is under MorvelLock: the data file, the accumulation, the
-// interval record, the sequence word and whether the decay window is open.
+// The data calls, and what the host's actions change of the recording and
+// of what is taken (HostActions.h), run on whichever thread the host makes
+// them; the windows and the header dialog on the user-interface thread.
+// What both reach is under MorvelLock: the data file, the accumulation,
+// the interval record, the sequence word and whether the host has the
+// decay window open (DecayWindowOpen: frames are taken).
 extern std::mutex MorvelLock;
 extern bool DecayWindowOpen;
 // Window work of calls made off the user-interface thread.
 extern UiQueue MorvelUi;
 
-// Recording. The file name and the header: user-interface thread only.
+// Recording, under MorvelLock. The header dialog fills the file name and
+// the header on the user-interface thread without it: no recording runs
+// while the dialog is up (its start ended the one in progress).
 extern std::string LabFileName;
 extern sys::BinaryFile LabFile;
 extern bool LabFileOpen;

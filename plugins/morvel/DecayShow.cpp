@@ -272,15 +272,6 @@ void LogAxisLabel(ui::Axis& axis, std::string& labelText, bool logMode, ui::Char
 
 void OpenDecayWindow() {
   if (frmDecay != nullptr) return;
-  {
-    const std::lock_guard<std::mutex> lock(MorvelLock);
-    ClearAccumulators();
-    FirstFrame = true;
-    IntervalStart = 0;
-    IntervalFrames = 0;
-    NormFrameCount = 16;
-    DecayWindowOpen = true;
-  }
   TfrmDecay& window = frmDecay.Ensure();
   window.Show();
   window.Repaint();
@@ -288,10 +279,6 @@ void OpenDecayWindow() {
 
 void CloseDecayWindow() {
   if (frmDecay == nullptr) return;
-  {
-    const std::lock_guard<std::mutex> lock(MorvelLock);
-    DecayWindowOpen = false;
-  }
   const auto freeWindow = frmDecay.FreeAtScopeEnd();
   frmDecay->Close();
 }

@@ -71,7 +71,7 @@ class TfrmDecay : public ui::Form {
 
 extern OwnedWindow<TfrmDecay> frmDecay;
 
-// Creates and shows the window unless it exists (a fresh interval then).
+// Creates and shows the window unless it exists.
 void OpenDecayWindow();
 // Asks the window to close (it refuses) and frees it.
 void CloseDecayWindow();

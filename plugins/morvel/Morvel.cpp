@@ -3,6 +3,7 @@
 #include "Common.h"
 #include "DataBlock.h"
 #include "DecayShow.h"
+#include "HostActions.h"
 #include "Processing.h"
 #include "ShowParamCall.h"
 #include "sys/HostFolder.h"
@@ -39,31 +40,44 @@ void DataCycle(const void* HostState, const void* DataBlock) {
   if (DecayWindowOpen) ProcessFrame(DataBlock, static_cast<const THostState*>(HostState)->Depth);
 }
 
+// Frames are taken while the host has the window open, whether or not the
+// window is there yet; the recording does not end with the window.
+class MorvelActions final : public HostActions {
+ public:
+  MorvelActions() : HostActions(MorvelUi) {}
+
+ private:
+  bool Records() const override { return true; }
+  bool TakesData(uint32_t action) const override {
+    return action == spCompute || action == spComputeAlt || action == spDataCycle;
+  }
+
+  void Opening(const TShowParamRecord&) override { Locked(StartIntake); }
+  void Closing() override {
+    Locked([] { DecayWindowOpen = false; });
+  }
+  void Starting() override { Locked(StopRecording); }
+  void Stopping() override { Locked(StopRecording); }
+  void Data(uint32_t action, const ActionCall& call) override {
+    if (action == spDataCycle)
+      Locked([&] { DataCycle(call.HostState, call.DataBlock); });
+    else if (call.DataBlock != nullptr)
+      Locked([&] { WriteResults(call.DataBlock); });
+  }
+
+  void Open(const TShowParamRecord&, const Mark&) override { OpenDecayWindow(); }
+  void Close() override { CloseDecayWindow(); }
+  void Start(const Mark& mark) override { StartRecording(mark); }
+};
+
+MorvelActions Actions;
+
 }  // namespace
 }  // namespace morvel
 
-extern "C" QZ_EXPORT int32_t QZ_STDCALL SHOWPARAM(void* HostState, void* DataBlock, int32_t, int32_t,
+extern "C" QZ_EXPORT int32_t QZ_STDCALL SHOWPARAM(void* HostState, void* DataBlock, int32_t, int32_t Spare4,
                                                   TShowParamRecord* ControlRec) {
   using namespace morvel;
-  return RunShowParam(ControlRec, [&](uint32_t action) {
-    // The window's own actions and the recording's (its header dialog among
-    // them) go to its thread; a data call works where it is made, after
-    // what that thread still owes the host.
-    switch (action) {
-      case spOpen: MorvelUi.Run(OpenDecayWindow); break;
-      case spClose: MorvelUi.Run(CloseDecayWindow); break;
-      case spCompute:
-      case spComputeAlt:
-        MorvelUi.CatchUp();
-        if (DataBlock != nullptr) Locked([&] { WriteResults(DataBlock); });
-        break;
-      case spStartRecording: MorvelUi.Run(StartRecording); break;
-      case spStopRecording: MorvelUi.Run([] { Locked(StopRecording); }); break;
-      case spDataCycle:
-        MorvelUi.CatchUp();
-        Locked([&] { DataCycle(HostState, DataBlock); });
-        break;
-      default: break;
-    }
-  });
+  return RunShowParam(ControlRec,
+                      [&](uint32_t action) { Actions.Answer(action, {HostState, DataBlock, Spare4, *ControlRec}); });
 }

@@ -105,6 +105,16 @@ void ProcessFrame(const void* DataBlock, int32_t depth) {
   AccumulateFrame();
 }
 
+void StartIntake() {
+  if (DecayWindowOpen) return;
+  ClearAccumulators();
+  FirstFrame = true;
+  IntervalStart = 0;
+  IntervalFrames = 0;
+  NormFrameCount = 16;
+  DecayWindowOpen = true;
+}
+
 void WriteResults(void* DataBlock) {
   SetBlockWord(DataBlock, 49992, static_cast<uint32_t>(RoundEven(Probe2Total * NormFactor)));
   SetBlockWord(DataBlock, 49993, static_cast<uint32_t>(RoundEven(Probe1Total * NormFactor)));
@@ -116,14 +126,10 @@ void WriteResults(void* DataBlock) {
 
 uint8_t ToBcd(int v) { return static_cast<uint8_t>(v % 10 + 16 * (v / 10)); }
 
-void StartRecording() {
-  {
-    // One file at a time: an open one is finished as a stop would.
-    const std::lock_guard<std::mutex> lock(MorvelLock);
-    StopRecording();
-  }
+void StartRecording(const HostActions::Mark& start) {
   if (!RunHeaderDialog()) return;
   const std::lock_guard<std::mutex> lock(MorvelLock);
+  StopRecording();  // one file at a time
   if (!LabFile.Create(LabFileName)) return;
   LabHeader.SetDepthEnd(IntervalStart);
   // Filled again at the stop; until then they describe an empty file.
@@ -145,6 +151,7 @@ void StartRecording() {
   IntervalRecord.ClearReserved254();
   IntervalRecord.ClearReserved128();
   ResetIntervalCounters();
+  if (start.RecordingEndedSince()) StopRecording();
 }
 
 void WriteIntervalRecord() {

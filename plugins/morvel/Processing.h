@@ -2,6 +2,7 @@
 // Frame intake, depth-interval accumulation and the data file.
 #include <cstdint>
 
+#include "HostActions.h"
 #include "Records.h"
 
 namespace morvel {
@@ -15,7 +16,10 @@ struct ShownInterval {
 };
 ShownInterval TakeShownInterval();
 
-// Interval accumulation, under MorvelLock.
+// Interval accumulation, under MorvelLock. StartIntake: the window is
+// opened while it was closed, a fresh interval begins and frames are taken
+// from now on (DecayWindowOpen).
+void StartIntake();
 void ProcessFrame(const void* DataBlock, int32_t depth);
 void WriteResults(void* DataBlock);
 void ClearAccumulators();
@@ -24,9 +28,10 @@ void ResetIntervalCounters();
 bool PacketChecksumOk(const uint32_t* packet);
 
 // The ".lab" data file. StartRecording runs the header dialog, on the
-// user-interface thread, and takes MorvelLock around it; the others are
-// called under it.
-void StartRecording();
+// user-interface thread, and takes MorvelLock after it: a recording the
+// host ended since its start is finished as soon as its file is made. The
+// others are called under MorvelLock, on any thread.
+void StartRecording(const HostActions::Mark& start);
 void WriteIntervalRecord();
 void StopRecording();
 // Packed BCD of 0 to 99, tens in the high nibble.

@@ -50,14 +50,14 @@ class TSpectr_frm : public ui::Form {
 
 // Module state, from the library's load to its unload. On the
 // user-interface thread only: the window, the cursor and the autoscale of
-// the window, ParamMode (spOpen and the recording actions run there).
+// the window, ParamMode (the window steps of spOpen and of a start run there).
 extern OwnedWindow<TSpectr_frm> Spectr_frm;
 extern int32_t ParamMode;
 extern int32_t CursorChannel;
 extern bool AutoscaleDone;
-// Under OmbrixLock, shared with the data calls on whichever thread: the
-// data file, the copies of what came, and the window's view while the
-// window exists.
+// Under OmbrixLock, shared with the data calls and the host's actions on
+// whichever thread: the data file, the copies of what came, and the
+// window's view while the host has the window open.
 extern std::mutex OmbrixLock;
 extern bool DataFileOpen;
 extern sys::BinaryFile DataFile;

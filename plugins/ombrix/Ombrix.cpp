@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "ShowParamCall.h"
 #include "DecayWindow.h"
+#include "HostActions.h"
+#include "ShowParamCall.h"
 #include "sys/Files.h"
 #include "sys/HostFolder.h"
 #include "sys/SafeCopy.h"
@@ -32,8 +33,6 @@ void OpenWindow(int32_t Param) {
   Spectr_frm.Ensure().Show();
   CursorChannel = -1;
   AutoscaleDone = false;
-  const Guard lock(OmbrixLock);
-  Decay = &WindowDecayView();
 }
 
 // Under OmbrixLock, as every function below that touches the recording.
@@ -47,17 +46,14 @@ void StopRecording() {
 
 void CloseWindow() {
   if (Spectr_frm == nullptr) return;
-  {
-    const Guard lock(OmbrixLock);
-    Decay = nullptr;
-    StopRecording();
-  }
   HeaderBytes.clear();
   const auto freeWindow = Spectr_frm.FreeAtScopeEnd();
   Spectr_frm->Close();
 }
 
-void StartRecording() {
+// A recording the host ended since its start is finished as soon as its
+// file is made.
+void StartRecording(const HostActions::Mark& mark) {
   StopRecording();
   const std::string dir = sys::HostFolder() + "Ombrix";
   if (!sys::DirectoryExists(dir) && !sys::CreateDir(dir)) return;
@@ -78,6 +74,7 @@ void StartRecording() {
     return;
   }
   DataFileOpen = true;
+  if (mark.RecordingEndedSince()) StopRecording();
 }
 
 void TakeState(const void* HostState) {
@@ -106,28 +103,49 @@ void TakePacket(const void* DataBlock, int32_t Flag, int32_t Value) {
   if (DataFileOpen && Flag != 0) AppendRecord(Value);
 }
 
+// Packets are taken while the host has the window open, whether or not
+// the window is there yet (its header dialog may be up); the window's close
+// ends the recording. A stop always closes the data file, whatever Param
+// the last opening gave.
+class OmbrixActions final : public HostActions {
+ public:
+  OmbrixActions() : HostActions(OmbrixUi) {}
+
+ private:
+  bool Records() const override { return true; }
+  bool CloseEndsRecording() const override { return true; }
+  bool TakesData(uint32_t action) const override { return action == spDataCycle || action == spPacket; }
+
+  void Opening(const TShowParamRecord&) override {
+    Locked([] { Decay = &WindowDecayView(); });
+  }
+  void Closing() override {
+    Locked([] {
+      if (Decay == nullptr) return;  // no window: a recording goes on
+      Decay = nullptr;
+      StopRecording();
+    });
+  }
+  void Starting() override { Locked(StopRecording); }
+  void Stopping() override { Locked(StopRecording); }
+  void Data(uint32_t action, const ActionCall& call) override {
+    if (action == spDataCycle)
+      Locked([&] { TakeState(call.HostState); });
+    else
+      Locked([&] { TakePacket(call.DataBlock, call.Rec.Flag, call.Rec.Value); });
+  }
+
+  void Open(const TShowParamRecord& rec, const Mark&) override { OpenWindow(rec.Param); }
+  void Close() override { CloseWindow(); }
+  void Start(const Mark& mark) override { Locked([&] { StartRecording(mark); }); }
+};
+
+OmbrixActions Actions;
+
 }  // namespace
 
-extern "C" QZ_EXPORT int32_t QZ_STDCALL SHOWPARAM(void* HostState, void* DataBlock, int32_t, int32_t,
+extern "C" QZ_EXPORT int32_t QZ_STDCALL SHOWPARAM(void* HostState, void* DataBlock, int32_t, int32_t Spare4,
                                                   TShowParamRecord* ControlRec) {
-  return RunShowParam(ControlRec, [&](uint32_t action) {
-    // The window's own actions and the recording's (which follow them in
-    // the host's order) go to its thread; a data call works where it is
-    // made, after what that thread still owes the host.
-    switch (action) {
-      case spOpen: OmbrixUi.Run([param = ControlRec->Param] { OpenWindow(param); }); break;
-      case spClose: OmbrixUi.Run(CloseWindow); break;
-      case spStartRecording: OmbrixUi.Run([] { Locked(StartRecording); }); break;
-      case spStopRecording: OmbrixUi.Run([] { Locked(StopRecording); }); break;
-      case spDataCycle:
-        OmbrixUi.CatchUp();
-        Locked([&] { TakeState(HostState); });
-        break;
-      case spPacket:
-        OmbrixUi.CatchUp();
-        Locked([&] { TakePacket(DataBlock, ControlRec->Flag, ControlRec->Value); });
-        break;
-      default: break;
-    }
-  });
+  return RunShowParam(ControlRec,
+                      [&](uint32_t action) { Actions.Answer(action, {HostState, DataBlock, Spare4, *ControlRec}); });
 }

@@ -1,6 +1,7 @@
-// Opening and closing the gate-curve window, its close handler, and its
-// side of the view the data path and the recording show through. On the
-// user-interface thread.
+// Opening and closing the gate-curve window, and its side of the view the
+// data path and the recording show through. The host's opening and closing
+// as the data path sees them run on the host's thread; the window itself
+// comes and goes on the user-interface thread.
 #include <mutex>
 #include <string>
 #include <utility>
@@ -52,15 +53,17 @@ class WindowView : public GateView {
 
 WindowView TheWindowView;
 
+}  // namespace
+
 // The emission mode never survives an opening: it is cleared here and
-// written back so. The window's view is set with it: blocks are taken from
-// now on.
-void LoadCommandWord() {
+// written back so.
+void StartTakingBlocks() {
   plat::IniFile ini(sys::NativePath(SettingsPath()));
   const int stored = ini.ReadInteger("work", "F20", kDefaultCommandWord);
   const auto word = static_cast<uint16_t>(static_cast<unsigned>(stored) & 0xFF00);
   {
     const std::lock_guard<std::mutex> lock(TarvexLock);
+    if (Gate != nullptr) return;  // open already
     DataReady = false;
     TestViewOn = false;
     F20 = word;
@@ -71,32 +74,28 @@ void LoadCommandWord() {
   (void)SaveCommandWord(word);
 }
 
-// The window's close handler: emission off at once, the recording ended,
-// the word saved.
-void FormClose(ui::Component&, ui::CloseAction&) {
+// Emission off at once, the recording ended, the word saved.
+void FormClose() {
   CommandSend send;
   uint16_t word;
   {
     const std::lock_guard<std::mutex> lock(TarvexLock);
+    if (Gate == nullptr) return;  // closed already
     F20 = static_cast<uint16_t>((F20 & 0xFF00) | 0xA8);
     word = F20;
     send = WindowPathSend();
+    StopRawRecording();
+    Gate = nullptr;
   }
   send.Send();
-  {
-    const std::lock_guard<std::mutex> lock(TarvexLock);
-    StopRawRecording();
-  }
   // A settings file that cannot be written must not keep the window from
   // closing; the next opening then starts from the old word.
   SaveCommandWord(word);
 }
 
-}  // namespace
-
-void OpenGateWindow() {
+void OpenGateWindow(const HostActions::Mark& opening) {
   FormPim.Ensure();
-  FormPim->OnClose = FormClose;
+  FormPim->Opening = opening;
   FormPim->SetLeft(kWindowLeft);
   FormPim->SetTop(kWindowTop);
   BuildCharts(2);
@@ -106,21 +105,14 @@ void OpenGateWindow() {
     series->Clear();
     for (int i = 0; i < kGatePoints; ++i) series->AddXY(i, 0);
   }
-  LoadCommandWord();
   FormPim->Show();
   FormPim->Repaint();
 }
 
 void CloseGateWindow() {
   if (FormPim == nullptr) return;
-  {
-    // No block is taken from now on.
-    const std::lock_guard<std::mutex> lock(TarvexLock);
-    Gate = nullptr;
-  }
   FreeCharts();
-  // Close runs FormClose: emission off, recording ended, F20 saved. The
-  // window is freed whatever happens there.
+  // The window is freed whatever happens in its closing.
   const auto freeWindow = FormPim.FreeAtScopeEnd();
   FormPim->Close();
 }

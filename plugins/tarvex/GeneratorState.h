@@ -3,12 +3,13 @@
 // entry, the block processing, the window and the recording. Everything is
 // 0, false or nil at load and lives until unload.
 //
-// The data calls run on whichever thread the host makes them; the window,
-// its handlers and the window and recording actions on the user-interface
-// thread. What both reach is under TarvexLock: Gate, TestViewOn and every
-// variable declared after them, and the host functions (HxFunc.h). The
-// window and its charts (uFMorvel.h) and the header dialog (uHdr.h) belong
-// to the user-interface thread alone.
+// The data calls, and what the host's actions change of the recording and
+// of what is taken (HostActions.h), run on whichever thread the host makes
+// them; the window, its handlers and the header dialog on the
+// user-interface thread. What both reach is under TarvexLock: Gate,
+// TestViewOn and every variable declared after them, and the host
+// functions (HxFunc.h). The window and its charts (uFMorvel.h) and the
+// header dialog (uHdr.h) belong to the user-interface thread alone.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include <string>
 
 #include "GateView.h"
+#include "HostActions.h"
 #include "OwnedWindow.h"
 #include "UiQueue.h"
 #include "sys/Files.h"
@@ -29,7 +31,8 @@ extern std::mutex TarvexLock;
 // Window work of calls made off the user-interface thread.
 extern UiQueue TarvexUi;
 
-// The window's view while the window exists: blocks are taken only then.
+// The window's view while the host has the window open (whether or not the
+// window is there yet): blocks are taken only then.
 extern GateView* Gate;
 // The test grid shows instead of chart 0, so blocks fill its columns.
 extern bool TestViewOn;
@@ -86,16 +89,29 @@ std::string SettingsPath();
 // when the file could not be written (the caller carries on).
 bool SaveCommandWord(uint16_t word);
 
-// Window life (GateWindow.cpp), on the user-interface thread.
-void OpenGateWindow();
+// The host's opening and closing of the window as the data path sees them
+// (GateWindow.cpp), on the host's thread, ahead of the window itself:
+// blocks are taken from the opening (the command word reloaded, as the
+// window starts with it) until the closing (FormClose: emission off at
+// once, the recording ended, the word saved). Each does nothing when the
+// host has the window open, or closed, already. They take TarvexLock.
+void StartTakingBlocks();
+void FormClose();
+// Window life, on the user-interface thread. The window's handlers change
+// the module state only while the host has not closed it since `opening`.
+void OpenGateWindow(const HostActions::Mark& opening);
 void CloseGateWindow();
 
 // The window unit's side (uFMorvel.cpp).
 void BuildCharts(uint8_t n);
 void FreeCharts();
 
-// Recording (its own unit), on the user-interface thread: the start runs
-// the header dialog and takes TarvexLock around it; the stop is called
-// under it.
-void StartRawRecording();
+// Recording (its own unit). A start first takes the test view away and
+// ends the recording in progress, under TarvexLock on the host's thread;
+// then StartRawRecording runs the header dialog on the user-interface
+// thread and takes TarvexLock after it: a recording the host ended since
+// its start is finished as soon as its file is made. The stop is called
+// under TarvexLock, on any thread.
+void EndRecordingForStart();
+void StartRawRecording(const HostActions::Mark& start);
 void StopRawRecording();

@@ -20,21 +20,22 @@ std::string AskSaveFileName() {
 
 }  // namespace
 
-void StartRawRecording() {
-  {
-    const std::lock_guard<std::mutex> lock(TarvexLock);
-    if (Gate != nullptr && TestViewOn) {
-      TestViewOn = false;
-      Gate->LockTestView();
-    }
-    if (RecordingOn) StopRawRecording();
+void EndRecordingForStart() {
+  if (Gate != nullptr && TestViewOn) {
+    TestViewOn = false;
+    Gate->LockTestView();
   }
+  if (RecordingOn) StopRawRecording();
+}
+
+void StartRawRecording(const HostActions::Mark& start) {
   const std::string name = AskSaveFileName();
   const std::lock_guard<std::mutex> lock(TarvexLock);
   if (name.empty() || !SaveFile.Create(name)) return;
   RecordingOn = true;
   // The recording runs even when its header text cannot be written.
   sys::WriteWholeFile(name + ".txt", HeaderBytes.data(), HeaderBytes.size());
+  if (start.RecordingEndedSince()) StopRawRecording();
 }
 
 void StopRawRecording() {

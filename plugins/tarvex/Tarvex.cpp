@@ -3,16 +3,11 @@
 #include "BlockProcessing.h"
 #include "DataBlock.h"
 #include "GeneratorState.h"
+#include "HostActions.h"
 #include "HxFunc.h"
 #include "ShowParamCall.h"
 
 namespace {
-
-void Open(THostResolver resolver) {
-  // Looked up again at every opening, also while the window exists.
-  BindHostFunctions(resolver);
-  if (FormPim == nullptr) OpenGateWindow();
-}
 
 void DataCycle(const THostState* state, void* block, int32_t Spare4, int32_t Flag) {
   if (state == nullptr || block == nullptr) return;
@@ -28,36 +23,49 @@ void DataCycle(const THostState* state, void* block, int32_t Spare4, int32_t Fla
   send.Send();
 }
 
+class TarvexActions final : public HostActions {
+ public:
+  TarvexActions() : HostActions(TarvexUi) {}
+
+ private:
+  // Blocks are taken while the host has the window open, whether or not
+  // the window is there yet; the host's close switches the emission off at
+  // once and ends the recording.
+  bool Records() const override { return true; }
+  bool CloseEndsRecording() const override { return true; }
+  bool TakesData(uint32_t action) const override { return action == spDataCycle; }
+
+  void Opening(const TShowParamRecord& rec) override {
+    // Looked up again at every opening, also while the window exists.
+    BindHostFunctions(rec.Resolver);
+    StartTakingBlocks();
+  }
+  void Closing() override { FormClose(); }
+  void Starting() override {
+    const std::lock_guard<std::mutex> lock(TarvexLock);
+    EndRecordingForStart();
+  }
+  void Stopping() override {
+    const std::lock_guard<std::mutex> lock(TarvexLock);
+    StopRawRecording();
+  }
+  void Data(uint32_t, const ActionCall& call) override {
+    DataCycle(static_cast<const THostState*>(call.HostState), call.DataBlock, call.Spare4, call.Rec.Flag);
+  }
+
+  void Open(const TShowParamRecord&, const Mark& mark) override {
+    if (FormPim == nullptr) OpenGateWindow(mark);
+  }
+  void Close() override { CloseGateWindow(); }
+  void Start(const Mark& mark) override { StartRawRecording(mark); }
+};
+
+TarvexActions Actions;
+
 }  // namespace
 
 extern "C" QZ_EXPORT int32_t QZ_STDCALL SHOWPARAM(void* HostState, void* DataBlock, int32_t /*Spare3*/,
                                                   int32_t Spare4, TShowParamRecord* ControlRec) {
-  return RunShowParam(ControlRec, [&](uint32_t action) {
-    // The window's own actions and the recording's (its header dialog among
-    // them) go to its thread; a data call works where it is made, after
-    // what that thread still owes the host.
-    switch (action) {
-      case spOpen:
-        TarvexUi.Run([resolver = ControlRec->Resolver] { Open(resolver); });
-        break;
-      case spClose:
-        TarvexUi.Run(CloseGateWindow);
-        break;
-      case spStartRecording:
-        TarvexUi.Run(StartRawRecording);
-        break;
-      case spStopRecording:
-        TarvexUi.Run([] {
-          const std::lock_guard<std::mutex> lock(TarvexLock);
-          StopRawRecording();
-        });
-        break;
-      case spDataCycle:
-        TarvexUi.CatchUp();
-        DataCycle(static_cast<const THostState*>(HostState), DataBlock, Spare4, ControlRec->Flag);
-        break;
-      default:
-        break;
-    }
-  });
+  return RunShowParam(ControlRec,
+                      [&](uint32_t action) { Actions.Answer(action, {HostState, DataBlock, Spare4, *ControlRec}); });
 }

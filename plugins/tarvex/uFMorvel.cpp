@@ -91,9 +91,9 @@ struct Tick {
   std::array<std::array<double, kGatePoints>, 2> logs{};  // by chart
 };
 
-std::optional<Tick> TakeTick() {
+std::optional<Tick> TakeTick(const TFormPim& window) {
   const std::lock_guard<std::mutex> lock(TarvexLock);
-  if (!DataReady) return std::nullopt;
+  if (!DataReady || !window.HostKeepsIt()) return std::nullopt;
   Tick t;
   if ((F20 & 0xFF) == 0) {
     t.firstMode = true;
@@ -118,9 +118,9 @@ std::optional<Tick> TakeTick() {
   return t;
 }
 
-void ChangeF20(uint16_t keep, uint16_t set) {
+void ChangeF20(const TFormPim& window, uint16_t keep, uint16_t set) {
   const std::lock_guard<std::mutex> lock(TarvexLock);
-  F20 = static_cast<uint16_t>((F20 & keep) | set);
+  if (window.HostKeepsIt()) F20 = static_cast<uint16_t>((F20 & keep) | set);
 }
 
 }  // namespace
@@ -189,7 +189,7 @@ TFormPim::TFormPim()
 }
 
 void TFormPim::Timer1Timer(ui::Component&) {
-  const std::optional<Tick> t = TakeTick();
+  const std::optional<Tick> t = TakeTick(*this);
   if (!t) return;
   if (t->firstMode) {
     N201.SetChecked(t->twenty);
@@ -210,7 +210,7 @@ void TFormPim::Timer1Timer(ui::Component&) {
 
 void TFormPim::N4Click(ui::Component&) {
   N5.SetEnabled(true);
-  ChangeF20(0xFF00, 0xA8);
+  ChangeF20(*this, 0xFF00, 0xA8);
   StatusBar1.SetColor(ui::clSkyBlue);
   N2.SetEnabled(true);
 }
@@ -220,7 +220,7 @@ void TFormPim::N5Click(ui::Component& Sender) {
   SetFormStyle(ui::FormStyle::Normal);
   if (ui::MessageDlg(kEmissionWarning, ui::MsgType::Warning, {ui::mrYes, ui::mrNo}) == ui::mrYes) {
     N5.SetEnabled(false);
-    ChangeF20(0xFF00, 0x90);
+    ChangeF20(*this, 0xFF00, 0x90);
     StatusBar1.SetColor(ui::clFuchsia);
     N2.SetEnabled(false);
   } else {
@@ -232,13 +232,13 @@ void TFormPim::N5Click(ui::Component& Sender) {
 void TFormPim::N101Click(ui::Component&) {
   N101.SetChecked(true);
   N201.SetChecked(false);
-  ChangeF20(0x0FFF, 0x1000);
+  ChangeF20(*this, 0x0FFF, 0x1000);
 }
 
 void TFormPim::N201Click(ui::Component&) {
   N201.SetChecked(true);
   N101.SetChecked(false);
-  ChangeF20(0x0FFF, 0x2000);
+  ChangeF20(*this, 0x0FFF, 0x2000);
 }
 
 void TFormPim::ShowCharts() {
@@ -259,7 +259,7 @@ void TFormPim::N6Click(ui::Component&) {
   const bool on = !N6.Checked();
   {
     const std::lock_guard<std::mutex> lock(TarvexLock);
-    TestViewOn = on;
+    if (HostKeepsIt()) TestViewOn = on;
   }
   if (!on) {
     ShowCharts();

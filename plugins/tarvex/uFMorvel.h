@@ -6,6 +6,7 @@
 // TarvexLock for the module state they share with the data path.
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "ui/Chart.h"
 #include "ui/Form.h"
@@ -41,6 +42,12 @@ class TFormPim : public ui::Form {
   void N4Click(ui::Component& Sender);
   void N5Click(ui::Component& Sender);
   void StringGrid1SelectCell(ui::Component& Sender, int ACol, int ARow, bool& CanSelect);
+
+  // The host's opening this window came for. Once the host has closed it
+  // (the window itself goes later), its menu and timer change nothing of
+  // the module state: that belongs to the next opening. Under TarvexLock.
+  std::optional<HostActions::Mark> Opening;
+  bool HostKeepsIt() const { return Opening && !Opening->ClosedSince(); }
 
   // Chart 0 again instead of the test grid, "Тест" unchecked.
   void ShowCharts();

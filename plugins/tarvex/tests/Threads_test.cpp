@@ -150,15 +150,17 @@ TEST_F(TarvexThreads, WindowAndHeaderDialogOfAWorkerWaitForTheUiThread) {
   EXPECT_EQ(Panel(1), "Vп = 45,0 В");
   EXPECT_EQ(Panel(2), "Тп = 70,0 C");
 
+  // The close switches the emission off inside the host's call, wherever
+  // it comes from; the window goes once the user-interface thread is free.
   OnWorker([&] {
     host.Stop();
     host.Close();
   });
-  EXPECT_EQ(Safe().All().size(), 1u);
+  EXPECT_EQ(Safe().All(), (std::vector<Sent>{Word(true, 0x2000), Word(false, 0x20A8)}));
+  EXPECT_NE(TarvexHost::Window(), nullptr);
   ui::headless::ProcessPending();
   EXPECT_EQ(TarvexHost::Window(), nullptr);
-  // The close's emission-off word left from the user-interface thread.
-  EXPECT_EQ(Safe().All().back(), Word(false, 0x20A8));
+  EXPECT_EQ(Safe().All().size(), 2u);
 }
 
 TEST_F(TarvexThreads, BlocksFromAWorkerWhileTheOperatorTicksAndUsesTheMenu) {
