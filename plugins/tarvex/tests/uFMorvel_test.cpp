@@ -284,6 +284,36 @@ TEST(TarvexWindowCases, EmissionQuestion) {
   }
 }
 
+// The host closes the window (and opens it again) from inside the emission
+// question, as its timer may: the emission goes off at once, and a "yes"
+// given afterwards in the closed window switches nothing on, in this
+// opening or the next.
+TEST(TarvexWindowCases, AnAnswerAfterTheHostClosedTheWindowSwitchesNothingOn) {
+  for (const bool reopen : {false, true}) {
+    SCOPED_TRACE(reopen ? "closed and opened again" : "closed");
+    TarvexHost h;
+    h.Open();
+    GateBlock b;
+    h.Feed(b);  // sends the opening's word, 0x2000
+    Item("N4").Click();
+    SentWords().clear();
+    h.driver.Answer = [&](const ui::MessageRequest&) {
+      h.Close();
+      EXPECT_EQ(SentWords(), std::vector<Sent>{Word(false, 0x20A8)});
+      if (reopen) h.Open();
+      return int{ui::mrYes};
+    };
+    EXPECT_TRUE(Item("N5").Click());
+    h.driver.Answer = nullptr;
+    ui::headless::ProcessPending();
+    EXPECT_EQ(TarvexHost::Window() != nullptr, reopen);
+    // The next opening's word is the one sent already: nothing leaves.
+    SentWords().clear();
+    h.Feed(b);
+    EXPECT_EQ(SentWords(), std::vector<Sent>{});
+  }
+}
+
 TEST(TarvexWindowCases, LaunchRateItemsSetBits12To15Only) {
   struct Case {
     const char* what;
