@@ -117,6 +117,14 @@ class ThreadWindowsDisabled {
   std::vector<HWND> disabled_;
 };
 
+// A box that could not be shown answers as one closed by its close box:
+// Cancel, else No, else its first button.
+int Unanswered(const MessageRequest& r) {
+  if (Has(r.Buttons, mrCancel)) return mrCancel;
+  if (Has(r.Buttons, mrNo)) return mrNo;
+  return r.Buttons.empty() ? mrOk : r.Buttons.front();
+}
+
 }  // namespace
 
 int ModalRunsOn(HWND h) { return static_cast<int>(reinterpret_cast<INT_PTR>(GetPropW(h, kModalRunsProperty))); }
@@ -132,7 +140,7 @@ UINT ModalRunsEndedMessage() {
 // windows' messages in the box's loop, and as they are disabled, enabled
 // and activated) get the host's floating-point control words.
 int NativeBackend::ShowBox(const MessageRequest& r) {
-  KeepLoaded();
+  if (!KeepLoaded()) return Unanswered(r);
   const std::wstring text = plat::Utf8ToWide(r.Text);
   const std::wstring caption = CaptionOf(r, module_);
   const UINT flags = ButtonsFlag(r.Buttons) | IconFlag(r.Type);
@@ -168,12 +176,12 @@ int NativeBackend::Message(const MessageRequest& r) {
 }
 
 void NativeBackend::RunModal(Form& form) {
+  // A form without a window, or a library that is going, runs no loop.
   Native* n = Find(&form);
-  if (n == nullptr || n->hwnd == nullptr) {
+  if (n == nullptr || n->hwnd == nullptr || !KeepLoaded()) {
     form.Close();
     return;
   }
-  KeepLoaded();
   HWND dialog = n->hwnd;
   // The host's handlers that run meanwhile (its windows' messages in this
   // loop, and as they are disabled, enabled and activated) get the host's
