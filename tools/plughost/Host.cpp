@@ -371,6 +371,9 @@ bool Host::Play(const std::string& line) {
   } else if (cmd == "modal" && args.size() == 1 && (args[0] == "ok" || args[0] == "cancel" || args[0] == "do")) {
     plans_.modals.push_back({args[0], {}});
     if (args[0] == "do") collecting_ = &plans_.modals.back().lines;
+  } else if (cmd == "menu" && args.size() == 1 && args[0] == "do" && native_ != nullptr) {
+    plans_.menus.emplace_back();
+    collecting_ = &plans_.menus.back();
   } else if (native_ != nullptr && native_->Run(cmd, args, ok)) {
   } else if (IsSessionLine(cmd)) {
     ok = module_.Session() != nullptr && SessionLine(cmd, args);

@@ -352,6 +352,12 @@ int ModalRunsOn(HWND h);
 // answers nonzero. Registered: the same in every copy.
 UINT ModalRunsEndedMessage();
 
+// The system's default handling of a message for the backend's window
+// procedures (`base`: a subclassed control's own). One that may run a loop
+// of the system's (menus, moving, sizing, scroll bars, the caption's
+// buttons, context menus) runs as a modal run does (Modal.cpp).
+LRESULT DefaultProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, WNDPROC base = nullptr);
+
 // Window procedures (WindowProcs.cpp, Grid.cpp).
 LRESULT CALLBACK FormProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK PanelProc(HWND, UINT, WPARAM, LPARAM);
