@@ -386,14 +386,24 @@ bool Host::Play(const std::string& line) {
   } else if (cmd == "reload") {
     Unload();
     ok = Load();
-  } else if (cmd == "unload" && args.empty()) {
-    // On the worker when it is on, as a host that unloads from there.
-    if (worker_ != nullptr)
-      fromWorker = OnWorker([this] { module_.Unload(); });
-    else
+  } else if (cmd == "unload" && (args.empty() || (args.size() == 1 && args[0] == "timed"))) {
+    // On the worker when it is on, as a host that unloads from there;
+    // "timed": how long the unloading call took there (benchmarks).
+    std::chrono::duration<double, std::milli> took{};
+    const auto unload = [this, &took] {
+      const auto start = std::chrono::steady_clock::now();
       module_.Unload();
+      took = std::chrono::steady_clock::now() - start;
+    };
+    if (worker_ != nullptr)
+      fromWorker = OnWorker(unload);
+    else
+      unload();
     showParam_ = nullptr;
-    std::fprintf(out_, "unloaded\n");
+    if (args.empty())
+      std::fprintf(out_, "unloaded\n");
+    else
+      std::fprintf(out_, "unloaded in %.1f ms\n", took.count());
   } else if (cmd == "load" && args.empty()) {
     ok = Load();
   } else if (cmd == "exit" && arg(0, a)) {
