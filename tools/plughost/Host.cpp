@@ -371,6 +371,9 @@ bool Host::Play(const std::string& line) {
   } else if (cmd == "modal" && args.size() == 1 && (args[0] == "ok" || args[0] == "cancel" || args[0] == "do")) {
     plans_.modals.push_back({args[0], {}});
     if (args[0] == "do") collecting_ = &plans_.modals.back().lines;
+  } else if (cmd == "menu" && args.size() == 1 && args[0] == "do" && native_ != nullptr) {
+    plans_.menus.emplace_back();
+    collecting_ = &plans_.menus.back();
   } else if (native_ != nullptr && native_->Run(cmd, args, ok)) {
   } else if (IsSessionLine(cmd)) {
     ok = module_.Session() != nullptr && SessionLine(cmd, args);
@@ -383,14 +386,24 @@ bool Host::Play(const std::string& line) {
   } else if (cmd == "reload") {
     Unload();
     ok = Load();
-  } else if (cmd == "unload" && args.empty()) {
-    // On the worker when it is on, as a host that unloads from there.
-    if (worker_ != nullptr)
-      fromWorker = OnWorker([this] { module_.Unload(); });
-    else
+  } else if (cmd == "unload" && (args.empty() || (args.size() == 1 && args[0] == "timed"))) {
+    // On the worker when it is on, as a host that unloads from there;
+    // "timed": how long the unloading call took there (benchmarks).
+    std::chrono::duration<double, std::milli> took{};
+    const auto unload = [this, &took] {
+      const auto start = std::chrono::steady_clock::now();
       module_.Unload();
+      took = std::chrono::steady_clock::now() - start;
+    };
+    if (worker_ != nullptr)
+      fromWorker = OnWorker(unload);
+    else
+      unload();
     showParam_ = nullptr;
-    std::fprintf(out_, "unloaded\n");
+    if (args.empty())
+      std::fprintf(out_, "unloaded\n");
+    else
+      std::fprintf(out_, "unloaded in %.1f ms\n", took.count());
   } else if (cmd == "load" && args.empty()) {
     ok = Load();
   } else if (cmd == "exit" && arg(0, a)) {

@@ -43,7 +43,19 @@ void PrepareOutput();
 // Points the plug-ins' host folder at `dir` (PLUGIN_HOST_DIR).
 void SetHostFolder(const std::string& dir);
 // Ends the process with `code` the way the system's exit does, libraries
-// loaded (on Windows from any thread, the others ended first).
+// loaded (on Windows from any thread, the others ended first); with
+// kFaultStatus instead when the run saw an access violation.
 [[noreturn]] void EndProcess(int code);
+
+// Access violations raised in the run in a plug-in's image or in memory
+// that is not mapped (on Windows, where the system may swallow one raised
+// inside a window procedure; elsewhere none are counted: the sanitizers
+// see them). Each is reported on standard output as it happens; a run that
+// saw one ends with kFaultStatus.
+void WatchFaults();
+int FaultsSeen();
+inline constexpr int kFaultStatus = 4;
+// The line and status a run ends with: `status`, or kFaultStatus.
+int FinalStatus(int status);
 
 }  // namespace plughost

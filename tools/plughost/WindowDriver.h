@@ -17,7 +17,8 @@ namespace plughost {
 // The user's answers to the coming message boxes (a picture of the box
 // first, when `shot` names a file; lines played while it is up, before the
 // button is pressed) and the way the coming modal runs end: "ok", "cancel",
-// or lines to play inside ("do").
+// or lines to play inside ("do"); lines to play inside the system's coming
+// menu loop, which is then left with Escape.
 struct Answer {
   int result;
   std::string shot;
@@ -30,6 +31,8 @@ struct ModalPlan {
 struct Plans {
   std::deque<Answer> answers;
   std::deque<ModalPlan> modals;
+  // Lines played inside the coming menu loops of the system's.
+  std::deque<std::vector<std::string>> menus;
 };
 
 class WindowDriver {

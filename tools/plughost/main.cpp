@@ -2,7 +2,9 @@
 // scenario on it. Usage: plughost [--host-dir DIR] PLUGIN [SCRIPT]
 // (script from standard input without SCRIPT or with "-"). Exit status 0
 // when every line played, 1 when some line could not be played, 2 when the
-// plug-in did not load, 3 when a call on the worker thread did not end.
+// plug-in did not load, 3 when a call on the worker thread did not end, 4
+// when an access violation was raised in the plug-in or in memory not
+// mapped (Windows).
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -14,6 +16,7 @@
 
 int main(int argc, char** argv) {
   plughost::PrepareOutput();
+  plughost::WatchFaults();
   const std::vector<std::string> args = plughost::Arguments(argc, argv);
   size_t i = 1;
   if (i + 1 < args.size() && args[i] == "--host-dir") {
@@ -41,5 +44,5 @@ int main(int argc, char** argv) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (!host.Run(line)) allPlayed = false;
   }
-  return allPlayed ? 0 : 1;
+  return plughost::FinalStatus(allPlayed ? 0 : 1);
 }

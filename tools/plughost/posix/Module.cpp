@@ -35,4 +35,10 @@ void SetHostFolder(const std::string& dir) { setenv("PLUGIN_HOST_DIR", dir.c_str
 
 void EndProcess(int code) { std::exit(code); }
 
+void WatchFaults() {}
+
+int FaultsSeen() { return 0; }
+
+int FinalStatus(int status) { return status; }
+
 }  // namespace plughost

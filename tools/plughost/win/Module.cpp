@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "Faults.h"
 #include "text/utf16.h"
 
 namespace plughost {
@@ -37,6 +38,7 @@ bool PluginModule::Load(const std::string& path, std::string& error) {
     session_ = nullptr;
     return false;
   }
+  NoteImage(static_cast<HMODULE>(handle_));
   return true;
 }
 
@@ -55,7 +57,7 @@ std::vector<std::string> Arguments(int, char**) { return plat::CommandLineArgume
 // Line ends as written: a text-mode stdout would turn each into CR LF.
 void PrepareOutput() { _setmode(_fileno(stdout), _O_BINARY); }
 
-void EndProcess(int code) { ExitProcess(static_cast<UINT>(code)); }
+void EndProcess(int code) { ExitProcess(static_cast<UINT>(FinalStatus(code))); }
 
 void SetHostFolder(const std::string& dir) {
   SetEnvironmentVariableW(L"PLUGIN_HOST_DIR", plat::Utf8ToWide(dir).c_str());

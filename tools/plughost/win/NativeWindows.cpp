@@ -116,11 +116,18 @@ class NativeWindows final : public WindowDriver {
   }
 
   // A loop of the plug-in's own runs: a box gets its answer; a dialog that
-  // a line opened gets its plan.
+  // a line opened gets its plan. In a menu loop of the system's, the menu
+  // plan is played.
   void Play() {
     if (HWND box = FindMessageBox(); box != nullptr && box != answering_) {
       Answer(box);
       return;
+    }
+    if (!plans_.menus.empty() && !playingMenu_) {
+      if (HWND owner = MenuOwner()) {
+        PlayMenu(owner);
+        return;
+      }
     }
     if (lines_ == 0 || playingModal_) return;
     for (HWND f : Forms())
@@ -175,6 +182,27 @@ class NativeWindows final : public WindowDriver {
     playingModal_ = false;
   }
 
+  static HWND MenuOwner() {
+    GUITHREADINFO gui{};
+    gui.cbSize = sizeof gui;
+    if (!GetGUIThreadInfo(GetCurrentThreadId(), &gui) || (gui.flags & GUI_INMENUMODE) == 0) return nullptr;
+    return gui.hwndMenuOwner;
+  }
+
+  // The plan's lines, then Escape, which leaves the menu bar (a key the loop
+  // reads from the queue).
+  void PlayMenu(HWND owner) {
+    playingMenu_ = true;
+    const std::vector<std::string> lines = std::move(plans_.menus.front());
+    plans_.menus.pop_front();
+    std::fprintf(out_, "menu loop of %s\n", NameOf(owner).c_str());
+    std::fflush(out_);
+    for (const auto& l : lines) runLine_(l);
+    PostMessageW(owner, WM_KEYDOWN, VK_ESCAPE, 0);
+    PostMessageW(owner, WM_KEYUP, VK_ESCAPE, 0);
+    playingMenu_ = false;
+  }
+
   // The default button, else the one captioned OK.
   static HWND AcceptButton(HWND dialog) {
     std::vector<HWND> buttons;
@@ -210,6 +238,7 @@ class NativeWindows final : public WindowDriver {
   HWND window_ = nullptr;
   int lines_ = 0;
   bool playingModal_ = false;
+  bool playingMenu_ = false;
   HWND handled_ = nullptr;
   std::set<HWND> before_;
   HWND answering_ = nullptr;
@@ -475,6 +504,13 @@ bool NativeWindows::Run(const std::string& cmd, const std::vector<std::string>& 
     ok = g != nullptr && KindOf(g) == "grid" && ParseInt(args[1], c) && ParseInt(args[2], r);
     if (ok)
       std::fprintf(out_, "cell %s %ld %ld \"%s\"\n", args[0].c_str(), c, r, Cell(g, c, r).c_str());
+  } else if (cmd == "alt" && args.size() == 1) {
+    // Alt pressed and let go on the form: the system's menu loop, entered
+    // by the form's default procedure when the host's loop gets to it.
+    HWND f = FindForm(args[0]);
+    ok = f != nullptr;
+    if (ok) std::fprintf(out_, "alt %s\n", args[0].c_str());
+    if (ok) PostMessageW(f, WM_SYSCOMMAND, SC_KEYMENU, 0);
   } else if (cmd == "closebox" && args.size() == 1) {
     // What the title bar's close box (or Alt+F4) sends.
     HWND f = FindForm(args[0]);

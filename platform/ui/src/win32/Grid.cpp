@@ -279,7 +279,7 @@ bool CloseEditor(HWND h, bool commit) {
 
 LRESULT EditorMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   const auto base = reinterpret_cast<WNDPROC>(GetPropW(h, kEditorProcProperty));
-  if (base == nullptr) return DefWindowProcW(h, msg, wp, lp);
+  if (base == nullptr) return DefaultProc(h, msg, wp, lp);
   HWND grid = GetParent(h);
   switch (msg) {
     case WM_GETDLGCODE: return DLGC_WANTALLKEYS | CallWindowProcW(base, h, msg, wp, lp);
@@ -303,7 +303,7 @@ LRESULT EditorMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       break;
     default: break;
   }
-  return CallWindowProcW(base, h, msg, wp, lp);
+  return DefaultProc(h, msg, wp, lp, base);
 }
 
 LRESULT CALLBACK EditorProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) { return Entered(EditorMessage, h, msg, wp, lp); }
@@ -405,7 +405,7 @@ namespace {
 LRESULT GridMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_NCDESTROY) TheBackend().Forget(h);
   Native* n = GridOf(h);
-  if (n == nullptr) return DefWindowProcW(h, msg, wp, lp);
+  if (n == nullptr) return DefaultProc(h, msg, wp, lp);
   if (msg >= kGridGetCellText && msg <= kGridGetSize) return Introspect(*n, msg, wp, lp);
   switch (msg) {
     case WM_ERASEBKGND: return 1;
@@ -456,7 +456,7 @@ LRESULT GridMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SIZE: SyncGrid(*n); break;
     default: break;
   }
-  return DefWindowProcW(h, msg, wp, lp);
+  return DefaultProc(h, msg, wp, lp);
 }
 
 }  // namespace

@@ -117,7 +117,53 @@ class ThreadWindowsDisabled {
   std::vector<HWND> disabled_;
 };
 
+// A box that could not be shown answers as one closed by its close box:
+// Cancel, else No, else its first button.
+int Unanswered(const MessageRequest& r) {
+  if (Has(r.Buttons, mrCancel)) return mrCancel;
+  if (Has(r.Buttons, mrNo)) return mrNo;
+  return r.Buttons.empty() ? mrOk : r.Buttons.front();
+}
+
+// Whether the system's default handling may run a loop of its own, which
+// dispatches the thread's messages, the host's among them: the menus (the
+// menu bar by a key or a click, the system menu, a context menu), moving
+// and sizing, scroll bars, and the caption's buttons, tracked until the
+// mouse button comes up.
+bool MayLoop(UINT msg, WPARAM wp) {
+  switch (msg) {
+    case WM_SYSCOMMAND:
+      switch (wp & 0xFFF0) {
+        case SC_KEYMENU:
+        case SC_MOUSEMENU:
+        case SC_MOVE:
+        case SC_SIZE:
+        case SC_HSCROLL:
+        case SC_VSCROLL: return true;
+        default: return false;
+      }
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+    case WM_NCRBUTTONDOWN:
+    case WM_CONTEXTMENU: return true;
+    default: return false;
+  }
+}
+
 }  // namespace
+
+// Such a loop is a modal run of the system's: the plug-in is busy (window
+// actions wait), the library is kept loaded (a host timer in the loop may
+// unload it), and the host's handlers it reaches get the host's
+// floating-point control words.
+LRESULT DefaultProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, WNDPROC base) {
+  const auto call = [&] { return base != nullptr ? CallWindowProcW(base, h, msg, wp, lp) : DefWindowProcW(h, msg, wp, lp); };
+  if (!MayLoop(msg, wp)) return call();
+  const BusyScope busy;
+  if (!TheBackend().KeepLoaded()) return 0;
+  const HostFpuState::HostTurn host;
+  return call();
+}
 
 int ModalRunsOn(HWND h) { return static_cast<int>(reinterpret_cast<INT_PTR>(GetPropW(h, kModalRunsProperty))); }
 
@@ -132,7 +178,7 @@ UINT ModalRunsEndedMessage() {
 // windows' messages in the box's loop, and as they are disabled, enabled
 // and activated) get the host's floating-point control words.
 int NativeBackend::ShowBox(const MessageRequest& r) {
-  KeepLoaded();
+  if (!KeepLoaded()) return Unanswered(r);
   const std::wstring text = plat::Utf8ToWide(r.Text);
   const std::wstring caption = CaptionOf(r, module_);
   const UINT flags = ButtonsFlag(r.Buttons) | IconFlag(r.Type);
@@ -168,12 +214,12 @@ int NativeBackend::Message(const MessageRequest& r) {
 }
 
 void NativeBackend::RunModal(Form& form) {
+  // A form without a window, or a library that is going, runs no loop.
   Native* n = Find(&form);
-  if (n == nullptr || n->hwnd == nullptr) {
+  if (n == nullptr || n->hwnd == nullptr || !KeepLoaded()) {
     form.Close();
     return;
   }
-  KeepLoaded();
   HWND dialog = n->hwnd;
   // The host's handlers that run meanwhile (its windows' messages in this
   // loop, and as they are disabled, enabled and activated) get the host's

@@ -1,6 +1,5 @@
 // The backend object of one module: what comes and goes, posted work, timers,
-// the frames and the desktop; installed as the module loads, torn down last
-// when it unloads.
+// the frames and the desktop (installed and torn down in Teardown.cpp).
 #include "NativeBackend.h"
 
 #include "Grid.h"
@@ -18,66 +17,6 @@
 #include "ui/win32/WindowQuery.h"
 
 namespace ui::win32 {
-
-namespace {
-
-NativeBackend* g_backend = nullptr;
-const char kAnchor = 0;  // an address inside this module
-
-HINSTANCE ThisModule() {
-  HMODULE h = nullptr;
-  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                     reinterpret_cast<LPCWSTR>(&kAnchor), &h);
-  return h;
-}
-
-bool InThisModule(const void* address, HINSTANCE module) {
-  HMODULE h = nullptr;
-  return GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                            static_cast<LPCWSTR>(address), &h) &&
-         h == module;
-}
-
-// Whether a window runs code of this module: its procedure, or its class's
-// (a subclass of the system's, a tooltip's, may sit in front of ours).
-bool RunsModuleCode(HWND w, HINSTANCE module) {
-  return InThisModule(reinterpret_cast<void*>(GetWindowLongPtrW(w, GWLP_WNDPROC)), module) ||
-         InThisModule(reinterpret_cast<void*>(GetClassLongPtrW(w, GCLP_WNDPROC)), module);
-}
-
-// Cuts a window off this module's code: its procedure becomes the default.
-BOOL CALLBACK CutOff(HWND w, LPARAM lp) {
-  if (RunsModuleCode(w, reinterpret_cast<HINSTANCE>(lp)))
-    SetWindowLongPtrW(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DefWindowProcW));
-  RemovePropW(w, kNameProperty);
-  return TRUE;
-}
-
-// A window of another thread at unload: it and its children lose this
-// code, and the default procedure destroys it there at the close posted.
-void Abandon(HWND h, HINSTANCE module) {
-  EnumChildWindows(h, CutOff, reinterpret_cast<LPARAM>(module));
-  CutOff(h, reinterpret_cast<LPARAM>(module));
-  PostMessageW(h, WM_CLOSE, 0, 0);
-}
-
-BOOL CALLBACK AbandonIfOurs(HWND w, LPARAM lp) {
-  if (RunsModuleCode(w, reinterpret_cast<HINSTANCE>(lp))) Abandon(w, reinterpret_cast<HINSTANCE>(lp));
-  return TRUE;
-}
-
-// A window of ours at unload: destroyed when this thread owns it; otherwise
-// its code (and its children's) is cut off and its own thread closes it.
-void DestroyOrAbandon(HWND h, HINSTANCE module) {
-  if (!IsWindow(h)) return;
-  if (GetWindowThreadProcessId(h, nullptr) == GetCurrentThreadId()) {
-    DestroyWindow(h);
-    return;
-  }
-  Abandon(h, module);
-}
-
-}  // namespace
 
 namespace {
 
@@ -104,6 +43,7 @@ void Guarded(const std::function<void()>& work) noexcept {
 }
 
 LRESULT Entered(MessageHandler handler, HWND h, UINT msg, WPARAM wp, LPARAM lp) noexcept {
+  const NativeBackend::InProcedure inside(TheBackend());
   LRESULT result = 0;
   Shielded([&] { result = handler(h, msg, wp, lp); });
   return result;
@@ -133,45 +73,15 @@ Native::~Native() {
   if (buffer != nullptr) DeleteObject(buffer);
 }
 
-NativeBackend& TheBackend() { return *g_backend; }
-
 NativeBackend::NativeBackend(HINSTANCE module)
-    : module_(module), loading_(module != GetModuleHandleW(nullptr)), uiThread_(GetCurrentThreadId()) {
+    : module_(module),
+      inProgram_(module == GetModuleHandleW(nullptr)),
+      loading_(!inProgram_),
+      uiThread_(GetCurrentThreadId()) {
   wchar_t suffix[32];
   std::swprintf(suffix, 32, L".%p", static_cast<void*>(module));
   const wchar_t* kinds[] = {L"QzForm", L"QzPanel", L"QzChart", L"QzGrid", L"QzUi"};
   for (int i = 0; i < 5; ++i) classes_[i] = std::wstring(kinds[i]) + suffix;
-}
-
-NativeBackend::~NativeBackend() {
-  if (teardown_ == Teardown::ProcessEnd) {
-    // The windows and GDI objects go with the process; freeing them could
-    // wait for good on a lock of the system's that a stopped thread held.
-    for (auto& [c, n] : natives_) {
-      n->memory = nullptr;
-      n->buffer = nullptr;
-    }
-    return;
-  }
-  if (teardown_ == Teardown::None) {
-    for (auto& [c, n] : natives_)
-      if (n->kind == Kind::Form && n->hwnd != nullptr) DestroyOrAbandon(n->hwnd, module_);
-    if (uiWindow_ != nullptr) DestroyOrAbandon(uiWindow_, module_);
-  }
-  // Refused while a window of the class lives on (cut off).
-  for (const std::wstring& name : classes_) UnregisterClassW(name.c_str(), module_);
-  natives_.clear();
-  byWindow_.clear();
-  {
-    // Work posted and not yet run is dropped with the module.
-    std::lock_guard<std::mutex> lock(postedMutex_);
-    posted_.clear();
-    whenFree_.clear();
-  }
-  for (auto& [k, f] : fonts_) DeleteObject(f);
-  for (auto& [k, b] : brushes_) DeleteObject(b);
-  for (auto& [k, p] : pens_) DeleteObject(p);
-  for (auto& [k, b] : menuBitmaps_) DeleteObject(b);
 }
 
 const std::wstring& NativeBackend::ClassName(Kind kind) const {
@@ -241,6 +151,7 @@ void NativeBackend::Forget(HWND hwnd) {
     n->hwnd = nullptr;
     n->tips = nullptr;  // owned by the form's window, gone with it
   }
+  CommonControlsMayGo();
 }
 
 MenuItem* NativeBackend::MenuItemById(UINT id) {
@@ -249,7 +160,7 @@ MenuItem* NativeBackend::MenuItemById(UINT id) {
 }
 
 void NativeBackend::Attached(Component& c) {
-  if (Going()) return;
+  if (Going() || detaching_) return;  // nothing new for a library that goes
   if (auto* control = dynamic_cast<Control*>(&c)) {
     Create(*control);
   } else if (dynamic_cast<MainMenu*>(&c) != nullptr) {
@@ -309,6 +220,7 @@ void NativeBackend::Detached(Component& c) {
     }
     if (n->windowless) DropWindowless(*n);
     commandIds_.Give(n->id);  // its window is gone
+    if (n->kind == Kind::Form) CommonControlsMayGo();
   } else if (menus_.erase(&c) != 0) {
     for (auto& [k, form] : natives_)
       if (form->menuSource == &c) form->menuSource = nullptr;
@@ -480,51 +392,6 @@ void NativeBackend::RunWhenFree() {
 
 bool NativeBackend::OnUiThread() const { return GetCurrentThreadId() == uiThread_; }
 
-void NativeBackend::KeepLoaded() {
-  if (pinned_ || loading_ || module_ == GetModuleHandleW(nullptr) || !Busy()) return;
-  HMODULE self = nullptr;
-  pinned_ = GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCWSTR>(&kAnchor), &self) != 0;
-}
-
-void NativeBackend::Idle() {
-  if (!pinned_) return;
-  pinned_ = false;
-  // Let go on a pool thread, with no code of this library on its stack: if
-  // the host let go meanwhile, the library unloads there. The pool calls
-  // FreeLibrary itself, whose signature is the pool's. Should the pool
-  // refuse, the library stays loaded rather than go under this code.
-  auto freeLibrary = reinterpret_cast<LPTHREAD_START_ROUTINE>(reinterpret_cast<void (*)()>(&FreeLibrary));
-  QueueUserWorkItem(freeLibrary, module_, WT_EXECUTEDEFAULT);
-}
-
-void NativeBackend::Unloading(bool processEnds) {
-  if (processEnds) {
-    teardown_ = Teardown::ProcessEnd;
-    return;
-  }
-  if (OnUiThread()) return;
-  teardown_ = Teardown::OtherThread;
-  // The windows are cut off on their own thread, at its next message, so
-  // that no message of theirs is being handled in this code as it goes.
-  // The wait is short: for a thread that does not answer (busy, or waiting
-  // for the loader's lock this thread holds) it is done from here.
-  DWORD_PTR done = 0;
-  if (uiWindow_ == nullptr ||
-      SendMessageTimeoutW(uiWindow_, kTearDownMessage, 0, 0, SMTO_ABORTIFHUNG, kTearDownWaitMs, &done) == 0 ||
-      done != 1)
-    CutOffWindows();
-}
-
-// Its windows of this library lose this code and are closed there by the
-// default procedure; timers and posted messages then reach nothing of it.
-// Done on that thread between two of its messages, none of them is being
-// handled in this code meanwhile; done elsewhere (it did not answer), one
-// may be.
-void NativeBackend::CutOffWindows() {
-  EnumThreadWindows(uiThread_, AbandonIfOurs, reinterpret_cast<LPARAM>(module_));
-  if (uiWindow_ != nullptr) Abandon(uiWindow_, module_);
-}
-
 Rect NativeBackend::Desktop() const {
   RECT r{0, 0, 0, 0};
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &r, 0);
@@ -585,7 +452,7 @@ LRESULT UiWindowMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case kRunPostedMessage: TheBackend().RunPosted(); return 0;
     case kArmBackstopMessage: TheBackend().ArmBackstop(); return 0;
-    case kTearDownMessage: TheBackend().CutOffWindows(); return 1;
+    case kTearDownMessage: return TheBackend().AnswerTearDown();
     case WM_TIMER:
       if (wp == kBackstopTimer)
         TheBackend().Backstop();
@@ -602,46 +469,4 @@ LRESULT UiWindowMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 LRESULT CALLBACK UiWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) { return Entered(UiWindowMessage, h, msg, wp, lp); }
 
-namespace {
-
-// Linking this library is choosing this backend; installed ahead of the
-// other objects of the module (a plug-in may ask a question as it loads),
-// torn down after them (they free their windows on the way out).
-struct Installer {
-  Installer() {
-    g_backend = new NativeBackend(ThisModule());
-    SetBackend(g_backend);
-  }
-  ~Installer() {
-    SetBackend(nullptr);
-    delete g_backend;
-    g_backend = nullptr;
-  }
-};
-[[maybe_unused]] const Installer kInstalled __attribute__((init_priority(101)));
-
-}  // namespace
-
 }  // namespace ui::win32
-
-// The thread library each copy of this module carries keeps a record (a
-// handle and an event) of every host thread that used it, which it frees
-// when the thread ends (its TLS callback, at a thread's detach) but not when
-// the module unloads: one pair per load would stay in the host for good.
-// The unloading thread's record goes as its end would take it.
-extern "C" PIMAGE_TLS_CALLBACK __xl_f;
-
-// At load, runs after the module's static objects were made, still inside
-// the loader's lock: nothing may be shown (no message loop run) before it
-// returns; the message-only window, which only this thread's calls reach,
-// may be made. At unload, runs before the static objects go.
-extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
-  ui::win32::NativeBackend* b = ui::win32::g_backend;
-  if (b == nullptr) return TRUE;
-  if (reason == DLL_PROCESS_ATTACH) b->LoadFinished();
-  if (reason == DLL_PROCESS_DETACH) {
-    b->Unloading(reserved != nullptr);
-    if (reserved == nullptr) __xl_f(module, DLL_THREAD_DETACH, nullptr);
-  }
-  return TRUE;
-}

@@ -144,13 +144,28 @@ class NativeBackend final : public Backend {
     EnsureUiWindow();
   }
   // The library is unloading (its DllMain runs, inside the loader's lock,
-  // before the module's static objects go). Nothing may wait here: at the
-  // process's end the other threads are gone, and a user-interface thread
-  // that needs the loader's lock could not answer.
+  // before the module's static objects go). Teardown.cpp.
   void Unloading(bool processEnds);
-  // The library's windows on the user-interface thread lose its code and
-  // close (an unload on another thread).
-  void CutOffWindows();
+  // The user-interface thread's answer to an unloading thread's
+  // kTearDownMessage: its windows cut off (kCutOffDone), or kAskAgain while
+  // code of this library is on its stack.
+  LRESULT AnswerTearDown();
+  // Before a loop that runs the host's code (a modal run, a message box, a
+  // loop of the system's): the library keeps itself loaded until the
+  // outermost busy scope has ended. False when the loop may not run: the
+  // library is going.
+  bool KeepLoaded();
+  // Counts the window procedures of the backend on the thread's stack.
+  class InProcedure {
+   public:
+    explicit InProcedure(NativeBackend& b) : b_(b) { ++b_.entered_; }
+    ~InProcedure() { --b_.entered_; }
+    InProcedure(const InProcedure&) = delete;
+    InProcedure& operator=(const InProcedure&) = delete;
+
+   private:
+    NativeBackend& b_;
+  };
 
   HINSTANCE Module() const { return module_; }
   HWND UiWindow() const { return uiWindow_; }
@@ -223,21 +238,31 @@ class NativeBackend final : public Backend {
   void ArmTimer(Timer& t);
   void ShowDeferred(const MessageRequest& request);
   int ShowBox(const MessageRequest& request);
-  void KeepLoaded();
+  // Teardown.cpp.
+  bool WithLoaderLock(const std::function<void()>& work);
+  bool CutOffThere();
+  void CutOffWindows();
+  void KeepCommonControls();
+  void CommonControlsMayGo();
   // Posts the message that runs the posted work (postedMutex_ held).
   void Kick();
 
   HINSTANCE module_;
+  bool inProgram_;  // linked into the program: it never unloads
   std::wstring classes_[5];  // form, panel, chart, grid, message window
   bool loading_;
-  // A modal run or message box lets the host's own code run meanwhile, which
-  // may unload the library from its worker or from that very loop: the
-  // library keeps a reference of its own until the outermost handler has
-  // returned.
+  // The library's reference to itself while a loop runs (KeepLoaded).
   bool pinned_ = false;
+  // Its reference to comctl32 while it has forms (KeepCommonControls).
+  HMODULE commonControls_ = nullptr;
+  // A detach of the library has begun (DllMain, on any thread): no loop
+  // starts, nothing new is made.
+  std::atomic<bool> detaching_{false};
+  bool tryingLock_ = false;  // the user-interface thread tries the loader's lock
+  std::atomic<int> entered_{0};  // InProcedure
   // How the library is going: not at all; on another thread than the
-  // user-interface thread, whose windows are cut off from this code and
-  // closed there; with the process, which takes the windows along.
+  // user-interface thread, whose windows were cut off from this code and
+  // are closed there; with the process, which takes the windows along.
   enum class Teardown { None, OtherThread, ProcessEnd };
   std::atomic<Teardown> teardown_{Teardown::None};
   // The library is going: the static objects' destructors reach nothing of
@@ -327,6 +352,12 @@ int ModalRunsOn(HWND h);
 // answers nonzero. Registered: the same in every copy.
 UINT ModalRunsEndedMessage();
 
+// The system's default handling of a message for the backend's window
+// procedures (`base`: a subclassed control's own). One that may run a loop
+// of the system's (menus, moving, sizing, scroll bars, the caption's
+// buttons, context menus) runs as a modal run does (Modal.cpp).
+LRESULT DefaultProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, WNDPROC base = nullptr);
+
 // Window procedures (WindowProcs.cpp, Grid.cpp).
 LRESULT CALLBACK FormProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK PanelProc(HWND, UINT, WPARAM, LPARAM);
@@ -357,9 +388,12 @@ inline constexpr UINT kRunPostedMessage = WM_APP + 1;
 // Sent (not posted) from another thread whose post failed: arms the backstop.
 inline constexpr UINT kArmBackstopMessage = WM_APP + 3;
 // Sent by a thread that unloads the library: the windows are cut off on
-// their own thread, between two of its messages. Answered with 1.
+// their own thread, between two of its messages (AnswerTearDown).
 inline constexpr UINT kTearDownMessage = WM_APP + 4;
-inline constexpr UINT kTearDownWaitMs = 2000;
+inline constexpr LRESULT kCutOffDone = 1, kAskAgain = 2;
+inline constexpr DWORD kTearDownWaitMs = 2000;
+// How long the user-interface thread tries the loader's lock.
+inline constexpr DWORD kLoaderLockTryMs = 2000;
 inline constexpr UINT_PTR kBackstopTimer = 1;
 inline constexpr UINT kBackstopMs = 100;
 // Its timer for the work that waits for a free thread.

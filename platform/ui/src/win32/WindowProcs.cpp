@@ -100,7 +100,7 @@ Native* Own(HWND h, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
   if (ParentMessage(h, msg, wp, lp, result)) return nullptr;
   Native* n = TheBackend().Find(h);
   if (n != nullptr && n->control != nullptr) return n;
-  result = DefWindowProcW(h, msg, wp, lp);
+  result = DefaultProc(h, msg, wp, lp);
   return nullptr;
 }
 
@@ -137,7 +137,7 @@ LRESULT FormMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_GETMINMAXINFO: {
       // The sizes the form is given stand, also below the system's smallest
       // tracking size (a small tool window such as a one-value monitor).
-      DefWindowProcW(h, msg, wp, lp);
+      DefaultProc(h, msg, wp, lp);
       auto* info = reinterpret_cast<MINMAXINFO*>(lp);
       info->ptMinTrackSize = {1, 1};
       return 0;
@@ -154,7 +154,7 @@ LRESULT FormMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     }
     default: break;
   }
-  return DefWindowProcW(h, msg, wp, lp);
+  return DefaultProc(h, msg, wp, lp);
 }
 
 LRESULT PanelMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
@@ -183,7 +183,7 @@ LRESULT PanelMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     }
     default: break;
   }
-  return DefWindowProcW(h, msg, wp, lp);
+  return DefaultProc(h, msg, wp, lp);
 }
 
 LRESULT ChartMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
@@ -224,7 +224,7 @@ LRESULT ChartMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     }
     default: break;
   }
-  return DefWindowProcW(h, msg, wp, lp);
+  return DefaultProc(h, msg, wp, lp);
 }
 
 }  // namespace

@@ -118,7 +118,11 @@ void NativeBackend::InvalidateDrawn(const Native& n) {
 
 // The widget goes: its rectangle is drawn anew without it, its hint goes.
 void NativeBackend::DropWindowless(Native& n) {
-  if (pressing_ == n.control) pressing_ = nullptr;
+  if (pressing_ == n.control) {
+    pressing_ = nullptr;
+    // The mouse it held is let go.
+    if (n.host != nullptr && GetCapture() == n.host) ReleaseCapture();
+  }
   if (n.host == nullptr || !IsWindow(n.host)) return;
   InvalidateDrawn(n);
   for (auto& [c, f] : natives_) {

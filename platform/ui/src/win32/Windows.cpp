@@ -172,6 +172,7 @@ void NativeBackend::Create(Control& c) {
     commandIds_.Give(n->id);
     return;
   }
+  if (n->kind == Kind::Form) KeepCommonControls();
   if (n->kind == Kind::StatusBar) PaintStatusBarOurselves(h);
   if (n->kind == Kind::ProgressBar) DeferOwnPaints(h);
   n->hwnd = h;

@@ -147,6 +147,18 @@ const ClickCase kClicks[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, WindowlessClick, testing::ValuesIn(kClicks),
                          [](const testing::TestParamInfo<ClickCase>& info) { return info.param.name; });
 
+// The window the button sits on took the mouse for the press; a button freed
+// while held gives it back, or that window keeps all mouse input.
+TEST(NativeWindowless, ASpeedButtonFreedWhileHeldLetsTheMouseGo) {
+  Window w;
+  SendMessageW(w.panelWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(112, 20));
+  ASSERT_EQ(GetCapture(), w.panelWindow);
+  w.panel.Destroy(w.speed);
+  EXPECT_EQ(GetCapture(), nullptr);
+  SendMessageW(w.panelWindow, WM_LBUTTONUP, 0, MAKELPARAM(112, 20));
+  EXPECT_EQ(w.clicks, 0);
+}
+
 // Only the label's old and new rectangles are to be painted anew; no other
 // window is.
 TEST(NativeWindowless, ALabelsChangeInvalidatesOnlyItsRectangle) {

@@ -1,0 +1,341 @@
+// The library's life in the host's process: installed as it loads, and how
+// it goes. DllMain's detach on the user-interface thread, on another thread
+// or at the process's end; the cut-off of the windows from this code; the
+// reference the library keeps to itself while a loop of its own or of the
+// system's runs, and to the common controls while it has windows.
+//
+// The loader's lock: a thread that unloads a library holds it from the
+// moment the reference count falls to nothing until the image is unmapped,
+// and waits for the user-interface thread (at most kTearDownWaitMs). Nothing
+// that thread runs for the teardown takes that lock, and nothing of this
+// code waits for it: it is only tried (LoaderLock).
+#include "NativeBackend.h"
+
+#include <commctrl.h>
+
+#include <cstdio>
+#include <functional>
+
+#include "ui/Busy.h"
+#include "ui/win32/WindowQuery.h"
+
+extern "C" IMAGE_DOS_HEADER __ImageBase;
+
+namespace ui::win32 {
+
+namespace {
+
+NativeBackend* g_backend = nullptr;
+
+// This image as it is mapped, from its own PE header: the loader is not
+// asked (GetModuleHandleExW would take its lock).
+struct Image {
+  uintptr_t begin, end;
+};
+
+Image ThisImage() {
+  const auto base = reinterpret_cast<uintptr_t>(&__ImageBase);
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + static_cast<uintptr_t>(__ImageBase.e_lfanew));
+  return {base, base + nt->OptionalHeader.SizeOfImage};
+}
+
+bool InThisImage(const void* address) {
+  const Image image = ThisImage();
+  const auto a = reinterpret_cast<uintptr_t>(address);
+  return a >= image.begin && a < image.end;
+}
+
+// Whether a window runs code of this image: its procedure, or its class's
+// (a subclass of the system's, a tooltip's, may sit in front of ours).
+bool RunsOurCode(HWND w) {
+  return InThisImage(reinterpret_cast<void*>(GetWindowLongPtrW(w, GWLP_WNDPROC))) ||
+         InThisImage(reinterpret_cast<void*>(GetClassLongPtrW(w, GCLP_WNDPROC)));
+}
+
+// Cuts a window off this code: its procedure becomes the default.
+BOOL CALLBACK CutOff(HWND w, LPARAM) {
+  if (RunsOurCode(w)) SetWindowLongPtrW(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DefWindowProcW));
+  RemovePropW(w, kNameProperty);
+  return TRUE;
+}
+
+// A window of another thread at unload: it and its children lose this
+// code, and the default procedure destroys it there at the close posted.
+void Abandon(HWND h) {
+  EnumChildWindows(h, CutOff, 0);
+  CutOff(h, 0);
+  PostMessageW(h, WM_CLOSE, 0, 0);
+}
+
+BOOL CALLBACK AbandonIfOurs(HWND w, LPARAM) {
+  if (RunsOurCode(w)) Abandon(w);
+  return TRUE;
+}
+
+// A window of ours at unload: destroyed when this thread owns it; otherwise
+// its code (and its children's) is cut off and its own thread closes it.
+void DestroyOrAbandon(HWND h) {
+  if (!IsWindow(h)) return;
+  if (GetWindowThreadProcessId(h, nullptr) == GetCurrentThreadId()) {
+    DestroyWindow(h);
+    return;
+  }
+  Abandon(h);
+}
+
+// ntdll's loader lock, taken only when it is free: LdrLockLoaderLock with
+// its try-only flag (wine has it too), resolved as the library loads.
+class LoaderLock {
+ public:
+  LoaderLock() {
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    lock_ = reinterpret_cast<Lock>(reinterpret_cast<void (*)()>(GetProcAddress(ntdll, "LdrLockLoaderLock")));
+    unlock_ = reinterpret_cast<Unlock>(reinterpret_cast<void (*)()>(GetProcAddress(ntdll, "LdrUnlockLoaderLock")));
+  }
+  // Runs `work` holding the lock, if it is free (or this thread holds it).
+  bool TryWith(const std::function<void()>& work) const {
+    ULONG disposition = 0;
+    ULONG_PTR cookie = 0;
+    if (lock_ == nullptr || unlock_ == nullptr || lock_(kTryOnly, &disposition, &cookie) != 0 || disposition != kAcquired)
+      return false;
+    work();
+    unlock_(0, cookie);
+    return true;
+  }
+
+ private:
+  using Lock = LONG(NTAPI*)(ULONG flags, ULONG* disposition, ULONG_PTR* cookie);
+  using Unlock = LONG(NTAPI*)(ULONG flags, ULONG_PTR cookie);
+  static constexpr ULONG kTryOnly = 2;
+  static constexpr ULONG kAcquired = 1;
+  Lock lock_ = nullptr;
+  Unlock unlock_ = nullptr;
+};
+
+const LoaderLock& TheLoaderLock() {
+  static const LoaderLock lock;
+  return lock;
+}
+
+// Let go on a pool thread, with no code of this library on its stack: the
+// pool calls FreeLibrary itself, whose signature is the pool's; it may wait
+// for the loader's lock there. Should the pool refuse, the library stays
+// loaded rather than go under running code.
+void FreeOnPool(HMODULE module) {
+  auto freeLibrary = reinterpret_cast<LPTHREAD_START_ROUTINE>(reinterpret_cast<void (*)()>(&FreeLibrary));
+  QueueUserWorkItem(freeLibrary, module, WT_EXECUTEDEFAULT);
+}
+
+}  // namespace
+
+NativeBackend& TheBackend() { return *g_backend; }
+
+// The loader's lock for `work`, never waited for: tried until it is had,
+// the library is going, or kLoaderLockTryMs have passed. Meanwhile the
+// messages other threads send are answered (one holding the lock may wait
+// for this thread: another library's teardown, say), this library's own
+// teardown with "ask again" (AnswerTearDown).
+bool NativeBackend::WithLoaderLock(const std::function<void()>& work) {
+  tryingLock_ = true;
+  bool had = false;
+  const DWORD start = GetTickCount();
+  while (!detaching_ && !(had = TheLoaderLock().TryWith(work)) && GetTickCount() - start < kLoaderLockTryMs) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_SENDMESSAGE);
+    MSG m;
+    PeekMessageW(&m, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+  }
+  tryingLock_ = false;
+  return had;
+}
+
+// A modal run, a message box or a loop of the system's lets the host's own
+// code run, which may unload the library from its worker or from that very
+// loop: the library keeps a reference to itself (GetModuleHandleExW, under
+// the loader's lock) until the outermost busy scope has ended (Idle). False
+// when the loop may not run: the library is going.
+//
+// Why the lock, tried, is sound:
+// - Had: no other thread is detaching this library (it would hold the lock
+//   from the count's fall to the unmapping), and a detach on this thread
+//   (its destructors) has marked it going before anything of it ran; so
+//   the count is not nothing and the reference holds it.
+// - Held elsewhere: either by a thread detaching this library, which marks
+//   it going first thing in DllMain and then asks this thread to cut its
+//   windows off; or, for a moment, by any other loader call (a load, a
+//   thread starting). Tried again until it is had or the library is going:
+//   then no loop runs, this thread returns to the host, and the host's loop
+//   answers the teardown with no code of this library on the stack.
+bool NativeBackend::KeepLoaded() {
+  if (detaching_) return false;
+  if (pinned_ || loading_ || inProgram_ || !Busy()) return true;
+  const bool had = WithLoaderLock([this] {
+    HMODULE self = nullptr;
+    pinned_ = !detaching_ && GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                                                reinterpret_cast<LPCWSTR>(&__ImageBase), &self) != 0;
+  });
+  if (!had && !detaching_) std::fputs("ui: the loader's lock stayed taken: no loop is run\n", stderr);
+  return pinned_;
+}
+
+// The outermost busy scope has ended: if the host let go meanwhile, the
+// library unloads on the pool thread.
+void NativeBackend::Idle() {
+  if (!pinned_) return;
+  pinned_ = false;
+  FreeOnPool(module_);
+}
+
+// The common controls (tooltips, status and progress bars) belong to
+// comctl32, which the host need not load: the library's import may be its
+// only reference, and it would go with the library while windows of it
+// that were cut off still live. A reference of the library's own is taken
+// with its first form and given back once no form of it has a window; an
+// unload that leaves windows cut off leaves it to them for good.
+void NativeBackend::KeepCommonControls() {
+  if (commonControls_ != nullptr || inProgram_) return;
+  WithLoaderLock([this] {
+    HMODULE h = nullptr;
+    if (GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                           reinterpret_cast<LPCWSTR>(reinterpret_cast<void*>(&InitCommonControlsEx)), &h))
+      commonControls_ = h;
+  });
+}
+
+void NativeBackend::CommonControlsMayGo() {
+  if (commonControls_ == nullptr) return;
+  for (auto& [c, n] : natives_)
+    if (n->kind == Kind::Form && n->hwnd != nullptr) return;
+  FreeOnPool(commonControls_);
+  commonControls_ = nullptr;
+}
+
+// DllMain's detach, inside the loader's lock, before the module's static
+// objects go. At the process's end the other threads are gone, stopped
+// anywhere: nothing is destroyed or waited for. On the user-interface
+// thread the objects' destructors destroy the windows. On another thread
+// that thread's windows are cut off from this code, there if it answers.
+void NativeBackend::Unloading(bool processEnds) {
+  if (processEnds) {
+    teardown_ = Teardown::ProcessEnd;
+    return;
+  }
+  detaching_ = true;
+  if (OnUiThread()) return;
+  if (!CutOffThere()) CutOffWindows();
+  // Only now: until the cut-off, that thread's handlers free widgets as
+  // usual (their records go with them).
+  teardown_ = Teardown::OtherThread;
+}
+
+// The windows are cut off on their own thread between two of its messages,
+// so that none of theirs is being handled in this code as it goes. While
+// code of this library is on that thread's stack (a handler, the loader's
+// lock being tried) the answer is "ask again": that code returns first,
+// starting no loop. A thread that does not answer within kTearDownWaitMs
+// (busy, or itself waiting for the loader's lock) is not waited for.
+bool NativeBackend::CutOffThere() {
+  if (uiWindow_ == nullptr) return false;
+  const DWORD start = GetTickCount();
+  for (DWORD spent = 0; spent < kTearDownWaitMs; spent = GetTickCount() - start) {
+    DWORD_PTR answer = 0;
+    if (SendMessageTimeoutW(uiWindow_, kTearDownMessage, 0, 0, SMTO_ABORTIFHUNG, kTearDownWaitMs - spent, &answer) == 0)
+      return false;
+    if (answer == kCutOffDone) return true;
+    Sleep(1);
+  }
+  return false;
+}
+
+LRESULT NativeBackend::AnswerTearDown() {
+  if (tryingLock_ || Busy() || entered_ > 1) return kAskAgain;
+  CutOffWindows();
+  return kCutOffDone;
+}
+
+// The library's windows on the user-interface thread lose this code and are
+// closed there by the default procedure; timers and posted messages then
+// reach nothing of it. Done on that thread between two of its messages,
+// none of them is being handled in this code meanwhile; done elsewhere (it
+// did not answer), one may be.
+void NativeBackend::CutOffWindows() {
+  EnumThreadWindows(uiThread_, AbandonIfOurs, 0);
+  if (uiWindow_ != nullptr) Abandon(uiWindow_);
+}
+
+// The last of the module's objects to go.
+NativeBackend::~NativeBackend() {
+  if (teardown_ == Teardown::ProcessEnd) {
+    // The windows and GDI objects go with the process; freeing them could
+    // wait for good on a lock of the system's that a stopped thread held.
+    for (auto& [c, n] : natives_) {
+      n->memory = nullptr;
+      n->buffer = nullptr;
+    }
+    return;
+  }
+  if (teardown_ == Teardown::None) {
+    for (auto& [c, n] : natives_)
+      if (n->kind == Kind::Form && n->hwnd != nullptr) DestroyOrAbandon(n->hwnd);
+    if (uiWindow_ != nullptr) DestroyOrAbandon(uiWindow_);
+    if (commonControls_ != nullptr) FreeOnPool(commonControls_);
+  }
+  // Refused while a window of the class lives on (cut off).
+  for (const std::wstring& name : classes_) UnregisterClassW(name.c_str(), module_);
+  natives_.clear();
+  byWindow_.clear();
+  {
+    // Work posted and not yet run is dropped with the module.
+    std::lock_guard<std::mutex> lock(postedMutex_);
+    posted_.clear();
+    whenFree_.clear();
+  }
+  for (auto& [k, f] : fonts_) DeleteObject(f);
+  for (auto& [k, b] : brushes_) DeleteObject(b);
+  for (auto& [k, p] : pens_) DeleteObject(p);
+  for (auto& [k, b] : menuBitmaps_) DeleteObject(b);
+}
+
+namespace {
+
+// Linking this library is choosing this backend; installed ahead of the
+// other objects of the module (a plug-in may ask a question as it loads),
+// torn down after them (they free their windows on the way out).
+struct Installer {
+  Installer() {
+    TheLoaderLock();  // resolved now, inside the loader's lock this thread holds
+    g_backend = new NativeBackend(reinterpret_cast<HINSTANCE>(&__ImageBase));
+    SetBackend(g_backend);
+  }
+  ~Installer() {
+    SetBackend(nullptr);
+    delete g_backend;
+    g_backend = nullptr;
+  }
+};
+[[maybe_unused]] const Installer kInstalled __attribute__((init_priority(101)));
+
+}  // namespace
+
+}  // namespace ui::win32
+
+// The thread library each copy of this module carries keeps a record (a
+// handle and an event) of every host thread that used it, which it frees
+// when the thread ends (its TLS callback, at a thread's detach) but not when
+// the module unloads: one pair per load would stay in the host for good.
+// The unloading thread's record goes as its end would take it.
+extern "C" PIMAGE_TLS_CALLBACK __xl_f;
+
+// At load, runs after the module's static objects were made, still inside
+// the loader's lock: nothing may be shown (no message loop run) before it
+// returns; the message-only window, which only this thread's calls reach,
+// may be made. At unload, runs before the static objects go.
+extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
+  ui::win32::NativeBackend* b = ui::win32::g_backend;
+  if (b == nullptr) return TRUE;
+  if (reason == DLL_PROCESS_ATTACH) b->LoadFinished();
+  if (reason == DLL_PROCESS_DETACH) {
+    b->Unloading(reserved != nullptr);
+    if (reserved == nullptr) __xl_f(module, DLL_THREAD_DETACH, nullptr);
+  }
+  return TRUE;
+}
