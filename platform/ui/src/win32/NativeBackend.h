@@ -224,7 +224,8 @@ class NativeBackend final : public Backend {
   void ShowDeferred(const MessageRequest& request);
   int ShowBox(const MessageRequest& request);
   void KeepLoaded();
-  // Posts the message that runs the posted work (postedMutex_ held).
+  // Posts the message that runs the posted work, for the caller that set
+  // kicked_ (postedMutex_ not held).
   void Kick();
 
   HINSTANCE module_;
