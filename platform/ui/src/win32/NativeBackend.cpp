@@ -472,15 +472,20 @@ void NativeBackend::PostWhenFree(std::function<void()> f) {
     freeAsked_ = true;
   }
   Post([this] {
-    if (HIWORD(GetQueueStatus(QS_INPUT | QS_PAINT)) != 0)
-      SetTimer(uiWindow_, kWhenFreeTimer, USER_TIMER_MINIMUM, nullptr);
-    else
+    if (HIWORD(GetQueueStatus(QS_INPUT | QS_PAINT)) == 0) {
       RunWhenFree();
+      return;
+    }
+    freeTimer_ = true;
+    SetTimer(uiWindow_, kWhenFreeTimer, USER_TIMER_MINIMUM, nullptr);
   });
 }
 
 void NativeBackend::RunWhenFree() {
-  KillTimer(uiWindow_, kWhenFreeTimer);
+  // Killed only where set: every pass with values from another thread
+  // comes here, and each kill is a request to the system.
+  if (freeTimer_) KillTimer(uiWindow_, kWhenFreeTimer);
+  freeTimer_ = false;
   std::vector<std::function<void()>> batch;
   {
     std::lock_guard<std::mutex> lock(postedMutex_);
