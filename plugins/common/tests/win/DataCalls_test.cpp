@@ -17,46 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "ShowParam.h"
-#include "ui/win32/WindowQuery.h"
+#include "HostSide.h"
 
 namespace {
 
-using ShowParamFunction = decltype(&SHOWPARAM);
-
-std::wstring BesideThisProgram(const std::wstring& file) {
-  wchar_t path[MAX_PATH];
-  const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring dir(path, n);
-  return dir.substr(0, dir.find_last_of(L"\\/") + 1) + file;
-}
-
-// Ombrix asks for its header at the opening: the operator's OK, its close box.
-BOOL CALLBACK CloseHeader(HWND w, LPARAM) {
-  const auto* name = static_cast<const wchar_t*>(GetPropW(w, ui::win32::kNameProperty));
-  if (name != nullptr && std::wstring(name) == L"FormHdr" && IsWindowVisible(w)) PostMessageW(w, WM_CLOSE, 0, 0);
-  return TRUE;
-}
-void CALLBACK AnswerHeader(HWND, UINT, UINT_PTR, DWORD) { EnumThreadWindows(GetCurrentThreadId(), CloseHeader, 0); }
-
-// The host's loop until it has caught up: posted work, paints.
-void CatchUp() {
-  MSG m;
-  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&m);
-    DispatchMessageW(&m);
-  }
-}
-
-int32_t Call(ShowParamFunction showParam, int32_t action, void* state = nullptr, void* block = nullptr,
-             int32_t param = 0, int32_t flag = 0, int32_t value = 0) {
-  TShowParamRecord rec{};
-  rec.Action = action;
-  rec.Param = param;
-  rec.Flag = flag;
-  rec.Value = value;
-  return showParam(state, block, 0, 0, &rec);
-}
+using namespace hostside;
 
 // What the acquisition loop hands over, new at every step: Morvel's and
 // Tarvex's sequence words, Tarvex's eight records (headers 0 to 7, the
@@ -94,7 +59,7 @@ struct Plugins {
     const std::wstring host = std::wstring(temp) + L"data_calls_test_host\\";
     CreateDirectoryW(host.c_str(), nullptr);
     SetEnvironmentVariableW(L"PLUGIN_HOST_DIR", host.c_str());
-    const UINT_PTR answer = SetTimer(nullptr, 0, 50, AnswerHeader);
+    const UINT_PTR answer = SetTimer(nullptr, 0, 50, AnswerDialogs);
     for (const wchar_t* name : {L"Morvel", L"Tarvex", L"Ombrix", L"Dorra"}) {
       HMODULE m = LoadLibraryW(BesideThisProgram(std::wstring(name) + L".dll").c_str());
       modules.push_back(m);
@@ -103,14 +68,14 @@ struct Plugins {
                             : nullptr;
       showParams.push_back(f);
       if (f != nullptr) Call(f, spOpen, nullptr, nullptr, std::wstring(name) == L"Dorra" ? 2 : 0);
-      CatchUp();
+      Pump();
     }
     KillTimer(nullptr, answer);
   }
   ~Plugins() {
     for (ShowParamFunction f : showParams)
       if (f != nullptr) Call(f, spClose);
-    CatchUp();
+    Pump();
     for (HMODULE m : modules)
       if (m != nullptr) FreeLibrary(m);
     SetEnvironmentVariableW(L"PLUGIN_HOST_DIR", nullptr);
@@ -181,7 +146,7 @@ TEST_P(DataCalls, OnTheUserInterfaceThreadAskTheSystemOnlyForTheNextPass) {
   ASSERT_NE(f, nullptr);
   for (int i = 0; i < 3; ++i) {
     g_plugins->blocks.Next();
-    CatchUp();
+    Pump();
     const std::set<HWND> before = ToPaint();
     g_sent = 0;
     HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, CountSent, nullptr, GetCurrentThreadId());
