@@ -4,6 +4,7 @@
 // data the host's worker feeds them. A part is a function of its own file,
 // listed in main.cpp.
 #include <cstdio>
+#include <string>
 
 #include "Feeds.h"
 #include "Plugins.h"
@@ -15,7 +16,9 @@ struct Options {
   int seconds = 60;        // feed: how long
   int periodMs = 5;        // feed: one step of every plug-in's data calls this often
   int modalCalls = 100000; // modal: data calls while Morvel's header dialog is up
-  int calls = 1000;        // calls: each plug-in's data calls timed, from each thread
+  int calls = 1000;        // calls, requests: each plug-in's data calls made, from each thread
+  std::string serverTrace; // requests: the wine server's trace of requests, being written
+  std::string requests;    // calls: the requests part's lines, to print beside the times
 };
 
 struct Bench {
@@ -35,5 +38,6 @@ void Report(const char* format, Args... args) {
 void RunFeedPart(Bench& b);
 void RunModalPart(Bench& b);
 void RunCallsPart(Bench& b);
+void RunRequestsPart(Bench& b);
 
 }  // namespace hostbench

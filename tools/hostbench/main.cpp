@@ -3,9 +3,11 @@
 // folder on the user-interface thread, their windows opened there, and the
 // parts run one after the other.
 //
-//   hostbench [--seconds N] [--period-ms N] [--modal-calls N] [--calls N] [PART ...]
+//   hostbench [--seconds N] [--period-ms N] [--modal-calls N] [--calls N]
+//             [--server-trace FILE] [--requests FILE] [PART ...]
 //
-// Parts (default all, in this order): feed, modal, calls.
+// Parts (default feed, modal, calls, in this order): feed, modal, calls,
+// requests (which needs a wine server that traces requests: a run of its own).
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -21,12 +23,14 @@ using namespace hostbench;
 struct Part {
   const char* name;
   void (*run)(Bench&);
+  bool byDefault = true;
 };
 
 const Part kParts[] = {
     {"feed", RunFeedPart},
     {"modal", RunModalPart},
     {"calls", RunCallsPart},
+    {"requests", RunRequestsPart, false},
 };
 
 std::wstring ProgramFolder() {
@@ -64,6 +68,11 @@ bool ParseOptions(int argc, char** argv, Options& o, std::vector<const Part*>& p
       *number = std::atoi(argv[++i]);
       continue;
     }
+    std::string* file = a == "--server-trace" ? &o.serverTrace : a == "--requests" ? &o.requests : nullptr;
+    if (file != nullptr && i + 1 < argc) {
+      *file = argv[++i];
+      continue;
+    }
     const Part* part = nullptr;
     for (const Part& p : kParts)
       if (a == p.name) part = &p;
@@ -71,7 +80,8 @@ bool ParseOptions(int argc, char** argv, Options& o, std::vector<const Part*>& p
     parts.push_back(part);
   }
   if (parts.empty())
-    for (const Part& p : kParts) parts.push_back(&p);
+    for (const Part& p : kParts)
+      if (p.byDefault) parts.push_back(&p);
   return true;
 }
 
@@ -82,8 +92,8 @@ int main(int argc, char** argv) {
   std::vector<const Part*> parts;
   if (!ParseOptions(argc, argv, b.options, parts)) {
     std::fprintf(stderr,
-                 "usage: hostbench [--seconds N] [--period-ms N] [--modal-calls N] [--calls N] [feed] [modal] "
-                 "[calls]\n");
+                 "usage: hostbench [--seconds N] [--period-ms N] [--modal-calls N] [--calls N] [--server-trace FILE] "
+                 "[--requests FILE] [feed] [modal] [calls] [requests]\n");
     return 2;
   }
   if (!b.plugins.Load(ProgramFolder())) return 2;

@@ -127,8 +127,12 @@ void NativeBackend::EnsureUiWindow() {
   RegisterClasses();
   uiWindow_ = CreateWindowExW(0, classes_[4].c_str(), L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, module_, nullptr);
   uiThread_ = GetCurrentThreadId();
-  std::lock_guard<std::mutex> lock(postedMutex_);
-  if (!posted_.empty() && !kicked_) Kick();
+  {
+    std::lock_guard<std::mutex> lock(postedMutex_);
+    if (posted_.empty() || kicked_) return;
+    kicked_ = true;
+  }
+  Kick();
 }
 
 Native* NativeBackend::Find(HWND hwnd) {
@@ -312,19 +316,27 @@ void NativeBackend::FireTimer(UINT_PTR id) {
 
 void NativeBackend::Post(std::function<void()> f) {
   if (Going()) return;
-  std::lock_guard<std::mutex> lock(postedMutex_);
-  posted_.push_back(std::move(f));
-  if (kicked_ || uiWindow_ == nullptr) return;  // run when the window comes
+  {
+    std::lock_guard<std::mutex> lock(postedMutex_);
+    posted_.push_back(std::move(f));
+    if (kicked_ || uiWindow_ == nullptr) return;  // run when the window comes
+    kicked_ = true;
+  }
   Kick();
 }
 
-// A post fails when the thread's queue is full (on Windows 10 000 posted
+// Posted with nothing locked: the user-interface thread, woken by the
+// message, takes the work at once, and would otherwise wait for this thread
+// to return from the post (a request to the system on each side). A post
+// fails when the thread's queue is full (on Windows 10 000 posted
 // messages): the next post tries again, and meanwhile the backstop timer
 // drains what waits, so that no work waits for good.
 void NativeBackend::Kick() {
-  kicked_ = true;
   if (postCall_(uiWindow_, kRunPostedMessage, 0, 0)) return;
-  kicked_ = false;
+  {
+    std::lock_guard<std::mutex> lock(postedMutex_);
+    kicked_ = false;
+  }
   ArmBackstop();
 }
 
@@ -372,15 +384,20 @@ void NativeBackend::PostWhenFree(std::function<void()> f) {
     freeAsked_ = true;
   }
   Post([this] {
-    if (HIWORD(GetQueueStatus(QS_INPUT | QS_PAINT)) != 0)
-      SetTimer(uiWindow_, kWhenFreeTimer, USER_TIMER_MINIMUM, nullptr);
-    else
+    if (HIWORD(GetQueueStatus(QS_INPUT | QS_PAINT)) == 0) {
       RunWhenFree();
+      return;
+    }
+    freeTimer_ = true;
+    SetTimer(uiWindow_, kWhenFreeTimer, USER_TIMER_MINIMUM, nullptr);
   });
 }
 
 void NativeBackend::RunWhenFree() {
-  KillTimer(uiWindow_, kWhenFreeTimer);
+  // Killed only where set: every pass with values from another thread
+  // comes here, and each kill is a request to the system.
+  if (freeTimer_) KillTimer(uiWindow_, kWhenFreeTimer);
+  freeTimer_ = false;
   std::vector<std::function<void()>> batch;
   {
     std::lock_guard<std::mutex> lock(postedMutex_);

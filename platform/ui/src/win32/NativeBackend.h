@@ -244,7 +244,8 @@ class NativeBackend final : public Backend {
   void CutOffWindows();
   void KeepCommonControls();
   void CommonControlsMayGo();
-  // Posts the message that runs the posted work (postedMutex_ held).
+  // Posts the message that runs the posted work, for the caller that set
+  // kicked_ (postedMutex_ not held).
   void Kick();
 
   HINSTANCE module_;
@@ -302,6 +303,7 @@ class NativeBackend final : public Backend {
   PostCall postCall_ = &PostMessageW;
   std::vector<std::function<void()>> whenFree_;
   bool freeAsked_ = false;  // a posted call or the timer brings whenFree_
+  bool freeTimer_ = false;  // that timer is set (user-interface thread)
   // Children changed since the last pass, in the order of their first change.
   std::vector<const Control*> pending_;
   bool passAsked_ = false;

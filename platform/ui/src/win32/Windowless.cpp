@@ -69,11 +69,12 @@ void NativeBackend::SyncWindowless(Native& n) {
     look.glyph = static_cast<SpeedButton&>(c).Glyph();
   }
   if (look != n.drawn) {
+    // Where it was and where it is: one request when that is one place.
     if (n.drawn.shown) {
       const RECT old = ToRect(n.drawn.bounds);
       InvalidateRect(n.host, &old, TRUE);
     }
-    if (look.shown) {
+    if (look.shown && !(n.drawn.shown && look.bounds == n.drawn.bounds)) {
       const RECT now = ToRect(look.bounds);
       InvalidateRect(n.host, &now, TRUE);
     }

@@ -380,6 +380,31 @@ TEST(PostedWork, RunsAfterAFailedPostFromAnotherThread) {
   TheBackend().SetPostCallForTests(nullptr);
 }
 
+// The user-interface thread, woken by another thread's post, runs the work
+// while that post is still returning: it must not wait for the posting
+// thread then (a request to the system on each side, at every data call
+// from the host's worker). The post call here brings the message at once,
+// sent, and gives the thread 5 s to run it.
+std::atomic<bool> g_ranWhilePosting{false};
+
+BOOL WINAPI RunningAtOnce(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  DWORD_PTR result = 0;
+  g_ranWhilePosting = SendMessageTimeoutW(h, msg, wp, lp, SMTO_NORMAL, 5000, &result) != 0;
+  return TRUE;
+}
+
+TEST(PostedWork, FromAnotherThreadRunsWhileItsPostReturns) {
+  MakeTheUiWindow();
+  TheBackend().SetPostCallForTests(RunningAtOnce);
+  g_ranWhilePosting = false;
+  std::atomic<bool> ran{false};
+  std::thread worker([&] { TheBackend().Post([&] { ran = true; }); });
+  EXPECT_TRUE(PumpUntil([&] { return ran.load(); }, 10000)) << "the posted work did not run";
+  worker.join();
+  TheBackend().SetPostCallForTests(nullptr);
+  EXPECT_TRUE(g_ranWhilePosting.load()) << "the thread waited for the posting thread to return from its post";
+}
+
 // ---------------------------------------------------------------------------
 // Command identifiers: WM_COMMAND carries 16 bits.
 

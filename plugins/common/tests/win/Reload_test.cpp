@@ -10,40 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "ShowParam.h"
-#include "ui/win32/WindowQuery.h"
+#include "HostSide.h"
 
 namespace {
 
-std::wstring BesideThisProgram(const wchar_t* file) {
-  wchar_t path[MAX_PATH];
-  const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring dir(path, n);
-  return dir.substr(0, dir.find_last_of(L"\\/") + 1) + file;
-}
-
-// The operator's OK in a header dialog that an opening shows: its close box.
-BOOL CALLBACK CloseDialog(HWND w, LPARAM) {
-  const auto* name = static_cast<const wchar_t*>(GetPropW(w, ui::win32::kNameProperty));
-  if (name != nullptr && std::wstring(name) == L"FormHdr" && IsWindowVisible(w) && IsWindowEnabled(w))
-    PostMessageW(w, WM_CLOSE, 0, 0);
-  return TRUE;
-}
-void CALLBACK AnswerDialogs(HWND, UINT, UINT_PTR, DWORD) { EnumThreadWindows(GetCurrentThreadId(), CloseDialog, 0); }
-
-void Pump() {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-}
-
-int32_t Call(decltype(&SHOWPARAM) showParam, int32_t action, void* state = nullptr, void* block = nullptr) {
-  TShowParamRecord rec{};
-  rec.Action = action;
-  return showParam(state, block, 0, 0, &rec);
-}
+using namespace hostside;
 
 // The host's acquisition thread, made with the system's call as a host
 // makes it, living across all runs; it makes one piece of work at a time.
