@@ -58,17 +58,25 @@ bool OnlyValues(const UiQueue::Inbox& in) {
 // Leaves one Drain in the backend's queue for what is pending: at once when
 // work kept in order waits (a window action), else, when only views'
 // values wait, once the thread is free, so that they never keep it from
-// painting what they changed. Called with the lock held: the backend runs
-// nothing inside either call.
-void ScheduleIfDue(const Inbox& in) {
+// painting what they changed. Called with the lock held; the post is made
+// without it (the backend runs nothing inside it), so that the thread it
+// wakes does not wait for this one to return from the system.
+void ScheduleIfDue(const Inbox& in, std::unique_lock<std::mutex>& lock) {
   if (in->closed || in->pending.empty() || in->scheduled || in->running > 0) return;
-  if (!OnlyValues(*in)) {
+  const bool inOrder = !OnlyValues(*in);
+  if (inOrder) {
     in->scheduled = true;
-    Schedule(in);
   } else if (!in->waitingForFree) {
     in->waitingForFree = true;
-    ui::CurrentBackend().PostWhenFree([in] { Drain(in); });
+  } else {
+    return;
   }
+  lock.unlock();
+  if (inOrder)
+    Schedule(in);
+  else
+    ui::CurrentBackend().PostWhenFree([in] { Drain(in); });
+  lock.lock();
 }
 
 // While a piece runs, work that comes (into a modal loop inside it) waits
@@ -83,7 +91,7 @@ class PieceScope {
   ~PieceScope() {
     lock_.lock();
     if (--in_->running > 0) return;
-    ScheduleIfDue(in_);
+    ScheduleIfDue(in_, lock_);
   }
   PieceScope(const PieceScope&) = delete;
   PieceScope& operator=(const PieceScope&) = delete;
@@ -156,7 +164,7 @@ void UiQueue::Run(std::function<void()> f) {
     if (!now || inbox_->running > 0 || ui::Busy()) {
       inbox_->pending.push_back({std::move(f)});
       if (now) HandlerRunning(inbox_);
-      ScheduleIfDue(inbox_);
+      ScheduleIfDue(inbox_, lock);
       return;
     }
   }
@@ -206,7 +214,7 @@ void UiQueue::Show(int view, std::function<void()> f) {
   }
   inbox_->pending.push_back({std::move(f), view});
   if (now) HandlerRunning(inbox_);
-  ScheduleIfDue(inbox_);
+  ScheduleIfDue(inbox_, lock);
 }
 
 void UiQueue::CatchUp() {
