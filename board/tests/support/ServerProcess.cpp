@@ -80,18 +80,31 @@ ServerProcess::ServerProcess(std::vector<std::string> extra, const std::string& 
   std::string base = dir.empty() ? own_dir_.path() : dir;
   depth_file_ = base + "/depth";
   log_file_ = own_dir_.file("server.log");
-  port_ = free_port();
-  std::vector<std::string> args = {"--sim", "--port", std::to_string(port_), "--depth-file",
-                                   depth_file_};
-  args.insert(args.end(), extra.begin(), extra.end());
-  pid_ = ::fork();
-  if (pid_ == 0) {
-    int out = ::open(log_file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ::dup2(out, 1);
-    ::dup2(out, 2);
-    exec_server(args);
+  // A port found free may be taken before the server binds it (another
+  // test's connection gets it as its own port): then the server ends at
+  // once, and another port is tried.
+  for (int attempt = 1;; ++attempt) {
+    port_ = free_port();
+    std::vector<std::string> args = {"--sim", "--port", std::to_string(port_), "--depth-file", depth_file_};
+    args.insert(args.end(), extra.begin(), extra.end());
+    write_file(log_file_, "");  // not the last attempt's
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      int out = ::open(log_file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      ::dup2(out, 1);
+      ::dup2(out, 2);
+      exec_server(args);
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    bool portTaken = false;
+    while (!portTaken && std::chrono::steady_clock::now() < until) {
+      const std::string text = log();
+      if (count_of(text, "Waiting for connection...") > 0) return;
+      portTaken = count_of(text, "Failed to bind") > 0;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (!portTaken || wait_exit() != 2 || attempt == 5) throw std::runtime_error("qzserver did not start:\n" + log());
   }
-  if (!wait_log("Waiting for connection...")) throw std::runtime_error("qzserver did not start:\n" + log());
 }
 
 ServerProcess::~ServerProcess() {
