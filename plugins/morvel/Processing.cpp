@@ -129,7 +129,6 @@ uint8_t ToBcd(int v) { return static_cast<uint8_t>(v % 10 + 16 * (v / 10)); }
 void StartRecording(const HostActions::Mark& start) {
   if (!RunHeaderDialog()) return;
   const std::lock_guard<std::mutex> lock(MorvelLock);
-  StopRecording();  // one file at a time
   if (!LabFile.Create(LabFileName)) return;
   LabHeader.SetDepthEnd(IntervalStart);
   // Filled again at the stop; until then they describe an empty file.

@@ -51,10 +51,9 @@ void CloseWindow() {
   Spectr_frm->Close();
 }
 
-// A recording the host ended since its start is finished as soon as its
-// file is made.
+// The one in progress ended in the start's call; a recording the host
+// ended since its start is finished as soon as its file is made.
 void StartRecording(const HostActions::Mark& mark) {
-  StopRecording();
   const std::string dir = sys::HostFolder() + "Ombrix";
   if (!sys::DirectoryExists(dir) && !sys::CreateDir(dir)) return;
   std::string path;
