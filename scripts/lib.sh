@@ -2,6 +2,26 @@
 
 step() { printf '\n=== %s === (%d s)\n' "$*" "$SECONDS"; }
 
+# apt-get as root (through sudo otherwise), waiting for the package
+# manager's locks, which a fresh machine's own updates often hold while it
+# boots: dpkg's through apt's lock timeout, the package lists' lock (which
+# that timeout does not cover) by trying again while apt finds it taken.
+# At most APT_LOCK_WAIT seconds for each (default 900).
+apt_get() {
+  local sudo="" wait=${APT_LOCK_WAIT:-900} start=$SECONDS out rc
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  while :; do
+    rc=0
+    out=$($sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout="$wait" "$@" 2>&1) || rc=$?
+    if [ $rc -ne 0 ] && grep -q "Could not get lock" <<<"$out" && [ $((SECONDS - start)) -lt "$wait" ]; then
+      sleep 2
+      continue
+    fi
+    [ -z "$out" ] || printf '%s\n' "$out"
+    return $rc
+  done
+}
+
 # Installs the Debian packages that are missing (needs root, as on CI).
 ensure_packages() {
   local missing=()
@@ -10,10 +30,8 @@ ensure_packages() {
   done
   if [ ${#missing[@]} -gt 0 ]; then
     step "installing ${missing[*]}"
-    local sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo="sudo"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+    apt_get update -qq
+    apt_get install -y -qq "${missing[@]}"
   fi
 }
 
@@ -127,8 +145,8 @@ ensure_wine32() {
   local sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
   $sudo dpkg --add-architecture i386
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq wine32:i386
+  apt_get update -qq
+  apt_get install -y -qq wine32:i386
 }
 
 # A virtual X display for the Windows programs' windows under wine, on a free
