@@ -102,16 +102,36 @@ class PieceScope {
   const ui::BusyScope busy_;
 };
 
+// Drops what is pending (outside the lock) and takes nothing more.
+void CloseInbox(const Inbox& in) {
+  decltype(in->pending) dropped;
+  const std::lock_guard<std::mutex> lock(in->m);
+  in->closed = true;
+  dropped.swap(in->pending);
+}
+
 // What was pending when it began, one piece at a time; what comes meanwhile
 // is left to a later Drain, so that the thread's loop gets its turn in
-// between. Called with the lock held and nothing running.
+// between. A piece the library cannot yet be kept loaded for (the host may
+// unload it from inside the piece's loops) is put back and tried again from
+// the thread's loop: never dropped. Once the library is going, nothing more
+// runs, as after Close. Called with the lock held and nothing running.
 void RunPending(const Inbox& in, std::unique_lock<std::mutex>& lock) {
   for (size_t n = in->pending.size(); n > 0 && !in->closed && !in->pending.empty(); --n) {
-    std::function<void()> f = std::move(in->pending.front().f);
+    UiQueue::Inbox::Piece p = std::move(in->pending.front());
     in->pending.pop_front();
     PieceScope piece(in, lock);
-    RunPiece(f);
-    f = nullptr;  // its captures go while the plug-in surely is loaded
+    switch (ui::CurrentBackend().KeepLoaded()) {
+      case ui::Backend::Hold::Kept: break;
+      case ui::Backend::Hold::Later: {
+        const std::lock_guard<std::mutex> back(in->m);
+        if (!in->closed) in->pending.push_front(std::move(p));
+        return;  // the piece's end schedules the next try
+      }
+      case ui::Backend::Hold::Going: CloseInbox(in); return;
+    }
+    RunPiece(p.f);
+    p.f = nullptr;  // its captures go while the plug-in surely is loaded
   }
 }
 
@@ -168,10 +188,11 @@ void UiQueue::Run(std::function<void()> f) {
       return;
     }
   }
-  CatchUp();
+  // After what is pending, before Run returns (unless it is put off).
   std::unique_lock<std::mutex> lock(inbox_->m);
-  const PieceScope piece(inbox_, lock);
-  f();
+  if (inbox_->closed) return;
+  inbox_->pending.push_back({std::move(f)});
+  RunPending(inbox_, lock);
 }
 
 // On the user-interface thread a value shows at once, unless work kept in
@@ -229,9 +250,4 @@ void UiQueue::CatchUp() {
 // lock could never end its piece, and at the process's end, where that
 // thread is gone. A piece that runs a message loop keeps its library
 // loaded until it has returned (see the native backend).
-void UiQueue::Close() {
-  decltype(inbox_->pending) dropped;
-  const std::lock_guard<std::mutex> lock(inbox_->m);
-  inbox_->closed = true;
-  dropped.swap(inbox_->pending);
-}
+void UiQueue::Close() { CloseInbox(inbox_); }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <deque>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -11,6 +12,7 @@
 
 #include "UiQueue.h"
 #include "WorkerThread.h"
+#include "ui/Backend.h"
 #include "ui/Busy.h"
 #include "ui/Form.h"
 #include "ui/headless/Driver.h"
@@ -97,6 +99,69 @@ TEST_F(UiQueueTest, AFailingPieceDoesNotStopTheOthers) {
   ui::headless::ProcessPending();
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "SHOWPARAM: no file\n");
   EXPECT_EQ(ran, std::vector<std::string>{"next"});
+}
+
+// The installed backend, but for whether the library can be kept loaded
+// for a piece: the answers given, then `otherwise` (as a native backend
+// answers while the loader's lock stays taken, or while the library goes).
+class LoaderAnswers final : public ui::Backend {
+ public:
+  LoaderAnswers() : inner_(*ui::SetBackend(this)) {}
+  ~LoaderAnswers() override { ui::SetBackend(&inner_); }
+  LoaderAnswers(const LoaderAnswers&) = delete;
+  LoaderAnswers& operator=(const LoaderAnswers&) = delete;
+
+  std::deque<Hold> answers;
+  Hold otherwise = Hold::Kept;
+
+  Hold KeepLoaded() override {
+    if (answers.empty()) return otherwise;
+    const Hold h = answers.front();
+    answers.pop_front();
+    return h;
+  }
+  void Attached(ui::Component& c) override { inner_.Attached(c); }
+  void Changed(ui::Component& c) override { inner_.Changed(c); }
+  void Detached(ui::Component& c) override { inner_.Detached(c); }
+  void Invalidate(ui::Control& c) override { inner_.Invalidate(c); }
+  void RunModal(ui::Form& f) override { inner_.RunModal(f); }
+  int Message(const ui::MessageRequest& r) override { return inner_.Message(r); }
+  ui::Rect Desktop() const override { return inner_.Desktop(); }
+  ui::Size WindowSize(ui::Size client, const ui::FrameStyle& frame) const override {
+    return inner_.WindowSize(client, frame);
+  }
+  void Post(std::function<void()> f) override { inner_.Post(std::move(f)); }
+  void PostWhenFree(std::function<void()> f) override { inner_.PostWhenFree(std::move(f)); }
+  bool OnUiThread() const override { return inner_.OnUiThread(); }
+  void Idle() override { inner_.Idle(); }
+
+ private:
+  ui::Backend& inner_;
+};
+
+// A piece that the library cannot yet be kept loaded for (the host could
+// unload it from inside the piece's dialog) is put off, keeping its place,
+// and comes once it can: the recording the host asked for is not dropped.
+TEST_F(UiQueueTest, APieceTheLibraryCannotYetStayLoadedForIsPutOffNotDropped) {
+  LoaderAnswers loader;
+  loader.answers = {ui::Backend::Hold::Later, ui::Backend::Hold::Later};
+  queue.Run(Note("header dialog"));
+  EXPECT_TRUE(ran.empty());
+  OnWorker([&] { queue.Run(Note("after it")); });
+  ui::headless::ProcessPending();
+  EXPECT_EQ(ran, (std::vector<std::string>{"header dialog", "after it"}));
+  EXPECT_TRUE(loader.answers.empty());
+}
+
+TEST_F(UiQueueTest, NothingRunsForALibraryThatIsGoing) {
+  LoaderAnswers loader;
+  loader.otherwise = ui::Backend::Hold::Going;
+  queue.Run(Note("on the UI thread"));
+  OnWorker([&] { queue.Run(Note("from a worker")); });
+  ui::headless::ProcessPending();
+  queue.Close();
+  ui::headless::ProcessPending();
+  EXPECT_TRUE(ran.empty());
 }
 
 // What a worker hands in, in order: a view's value (Show with the view),

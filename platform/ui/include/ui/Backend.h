@@ -75,6 +75,15 @@ class Backend {
   virtual void PostWhenFree(std::function<void()> f) = 0;
   virtual bool OnUiThread() const = 0;
 
+  // Code of the library is about to run on the user-interface thread for
+  // the host (a piece of a host's action that waits there): whether it may
+  // now. A library that the host can unload keeps itself loaded until the
+  // outermost busy scope there has ended (ui/Busy.h). Later: it cannot tell
+  // yet, the work is to be put off and tried again; Going: the library is
+  // being unloaded, nothing of it is to run.
+  enum class Hold { Kept, Later, Going };
+  virtual Hold KeepLoaded() { return Hold::Kept; }
+
   // The outermost handler, modal run or message box on the user-interface
   // thread has returned (ui/Busy.h).
   virtual void Idle() {}
