@@ -10,23 +10,19 @@ namespace ui::win32 {
 
 namespace {
 
-WNDPROC g_progressProc = nullptr;
-
-bool PaintWaits(HWND h) {
-  const Native* n = TheBackend().Find(h);
-  return n != nullptr && n->setting;
+LRESULT ProgressMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  const WNDPROC base = msg == WM_NCDESTROY ? Unsubclass(h) : BaseProc(h);
+  if (msg == WM_PAINT) {
+    const Native* n = TheBackend().Find(h);
+    if (n != nullptr && n->setting) return 0;
+  }
+  return CallWindowProcW(base, h, msg, wp, lp);
 }
 
-LRESULT CALLBACK ProgressProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_PAINT && PaintWaits(h)) return 0;
-  return CallWindowProcW(g_progressProc, h, msg, wp, lp);
-}
+LRESULT CALLBACK ProgressProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) { return Entered(ProgressMessage, h, msg, wp, lp); }
 
 }  // namespace
 
-void DeferOwnPaints(HWND h) {
-  auto old = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ProgressProc)));
-  if (g_progressProc == nullptr) g_progressProc = old;
-}
+void DeferOwnPaints(HWND h) { Subclass(h, ProgressProc); }
 
 }  // namespace ui::win32

@@ -17,7 +17,6 @@ constexpr UINT kCloseEditorMessage = WM_APP + 2;
 // The editor's own procedure (the system's edit control's), kept on the
 // editor's window: it gets every message to the last, whatever became of
 // the grid.
-constexpr wchar_t kEditorProcProperty[] = L"QzGridEditorProc";
 constexpr COLORREF kFixedLine = RGB(0, 0, 0);
 constexpr COLORREF kCellLine = RGB(192, 192, 192);
 
@@ -233,8 +232,7 @@ void OpenEditor(Native& n, const wchar_t* typed) {
   if (s.editor == nullptr) return;
   s.editing = true;
   SendMessageW(s.editor, WM_SETFONT, reinterpret_cast<WPARAM>(n.font), FALSE);
-  SetPropW(s.editor, kEditorProcProperty, reinterpret_cast<HANDLE>(GetWindowLongPtrW(s.editor, GWLP_WNDPROC)));
-  SetWindowLongPtrW(s.editor, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&EditorProc));
+  Subclass(s.editor, EditorProc);
   SetFocus(s.editor);
   const auto end = static_cast<LPARAM>(text.size());
   SendMessageW(s.editor, EM_SETSEL, typed != nullptr ? end : 0, end);
@@ -278,7 +276,7 @@ bool CloseEditor(HWND h, bool commit) {
 }
 
 LRESULT EditorMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-  const auto base = reinterpret_cast<WNDPROC>(GetPropW(h, kEditorProcProperty));
+  const WNDPROC base = BaseProc(h);
   if (base == nullptr) return DefaultProc(h, msg, wp, lp);
   HWND grid = GetParent(h);
   switch (msg) {
@@ -298,8 +296,7 @@ LRESULT EditorMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       break;
     case WM_KILLFOCUS: PostMessageW(grid, kCloseEditorMessage, 0, 0); break;
     case WM_NCDESTROY:
-      RemovePropW(h, kEditorProcProperty);
-      SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(base));
+      Unsubclass(h);
       break;
     default: break;
   }

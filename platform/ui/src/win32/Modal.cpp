@@ -125,11 +125,12 @@ int Unanswered(const MessageRequest& r) {
   return r.Buttons.empty() ? mrOk : r.Buttons.front();
 }
 
-// Whether the system's default handling may run a loop of its own, which
-// dispatches the thread's messages, the host's among them: the menus (the
-// menu bar by a key or a click, the system menu, a context menu), moving
-// and sizing, scroll bars, and the caption's buttons, tracked until the
-// mouse button comes up.
+}  // namespace
+
+// A loop of the system's dispatches the thread's messages, the host's among
+// them: the menus (the menu bar by a key or a click, the system menu, a
+// context menu), moving and sizing, scroll bars, and the caption's buttons,
+// tracked until the mouse button comes up.
 bool MayLoop(UINT msg, WPARAM wp) {
   switch (msg) {
     case WM_SYSCOMMAND:
@@ -150,8 +151,6 @@ bool MayLoop(UINT msg, WPARAM wp) {
   }
 }
 
-}  // namespace
-
 // Such a loop is a modal run of the system's: the plug-in is busy (window
 // actions wait), the library is kept loaded (a host timer in the loop may
 // unload it), and the host's handlers it reaches get the host's
@@ -160,7 +159,7 @@ LRESULT DefaultProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, WNDPROC base) {
   const auto call = [&] { return base != nullptr ? CallWindowProcW(base, h, msg, wp, lp) : DefWindowProcW(h, msg, wp, lp); };
   if (!MayLoop(msg, wp)) return call();
   const BusyScope busy;
-  if (!TheBackend().KeepLoaded()) return 0;
+  if (!TheBackend().MayRunLoop()) return 0;
   const HostFpuState::HostTurn host;
   return call();
 }
@@ -178,7 +177,7 @@ UINT ModalRunsEndedMessage() {
 // windows' messages in the box's loop, and as they are disabled, enabled
 // and activated) get the host's floating-point control words.
 int NativeBackend::ShowBox(const MessageRequest& r) {
-  if (!KeepLoaded()) return Unanswered(r);
+  if (!MayRunLoop()) return Unanswered(r);
   const std::wstring text = plat::Utf8ToWide(r.Text);
   const std::wstring caption = CaptionOf(r, module_);
   const UINT flags = ButtonsFlag(r.Buttons) | IconFlag(r.Type);
@@ -216,7 +215,7 @@ int NativeBackend::Message(const MessageRequest& r) {
 void NativeBackend::RunModal(Form& form) {
   // A form without a window, or a library that is going, runs no loop.
   Native* n = Find(&form);
-  if (n == nullptr || n->hwnd == nullptr || !KeepLoaded()) {
+  if (n == nullptr || n->hwnd == nullptr || !MayRunLoop()) {
     form.Close();
     return;
   }

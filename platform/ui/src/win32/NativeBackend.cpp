@@ -42,8 +42,51 @@ void Guarded(const std::function<void()>& work) noexcept {
   Shielded(work);
 }
 
+namespace {
+
+constexpr wchar_t kBaseProcProperty[] = L"QzBaseProc";
+
+// A message for a library that is going: the system's own handling, but
+// for a loop of the system's, which would run the host's code with this
+// frame on the stack. A window that goes meanwhile still leaves no record.
+LRESULT SystemsOwn(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (MayLoop(msg, wp)) return 0;
+  if (msg == WM_NCDESTROY) TheBackend().Forget(h);
+  if (WNDPROC base = BaseProc(h)) return CallWindowProcW(base, h, msg, wp, lp);
+  return DefWindowProcW(h, msg, wp, lp);
+}
+
+}  // namespace
+
+void Subclass(HWND h, WNDPROC proc) {
+  SetPropW(h, kBaseProcProperty, reinterpret_cast<HANDLE>(GetWindowLongPtrW(h, GWLP_WNDPROC)));
+  SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc));
+}
+
+WNDPROC BaseProc(HWND h) { return reinterpret_cast<WNDPROC>(GetPropW(h, kBaseProcProperty)); }
+
+WNDPROC Unsubclass(HWND h) {
+  const WNDPROC base = BaseProc(h);
+  if (base == nullptr) return nullptr;
+  SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(base));
+  RemovePropW(h, kBaseProcProperty);
+  return base;
+}
+
 LRESULT Entered(MessageHandler handler, HWND h, UINT msg, WPARAM wp, LPARAM lp) noexcept {
-  const NativeBackend::InProcedure inside(TheBackend());
+  NativeBackend& b = TheBackend();
+  const NativeBackend::InProcedure inside(b);
+  switch (b.KeepLoaded()) {
+    case Backend::Hold::Going: return SystemsOwn(h, msg, wp, lp);
+    case Backend::Hold::Later:
+      // Posted work is tried again from the loop; a timer comes again by
+      // itself. Anything else is answered as before.
+      if (h != b.UiWindow()) break;
+      if (msg == kRunPostedMessage) b.PutOffPosted();
+      if (msg == kRunPostedMessage || msg == WM_TIMER) return 0;
+      break;
+    case Backend::Hold::Kept: break;
+  }
   LRESULT result = 0;
   Shielded([&] { result = handler(h, msg, wp, lp); });
   return result;
@@ -361,6 +404,15 @@ void NativeBackend::Backstop() {
   if (posted_.empty()) KillTimer(uiWindow_, kBackstopTimer);
 }
 
+// The posted work stays, and comes again behind what the loop has now.
+void NativeBackend::PutOffPosted() {
+  {
+    std::lock_guard<std::mutex> lock(postedMutex_);
+    kicked_ = true;
+  }
+  Kick();
+}
+
 void NativeBackend::RunPosted() {
   std::vector<std::function<void()>> batch;
   {
@@ -469,7 +521,6 @@ LRESULT UiWindowMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case kRunPostedMessage: TheBackend().RunPosted(); return 0;
     case kArmBackstopMessage: TheBackend().ArmBackstop(); return 0;
-    case kTearDownMessage: return TheBackend().AnswerTearDown();
     case WM_TIMER:
       if (wp == kBackstopTimer)
         TheBackend().Backstop();
@@ -484,6 +535,11 @@ LRESULT UiWindowMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
-LRESULT CALLBACK UiWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) { return Entered(UiWindowMessage, h, msg, wp, lp); }
+// The request to cut the windows off comes while the library is going: it
+// is answered without the library kept loaded.
+LRESULT CALLBACK UiWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == kTearDownMessage) return TheBackend().AnswerTearDown();
+  return Entered(UiWindowMessage, h, msg, wp, lp);
+}
 
 }  // namespace ui::win32

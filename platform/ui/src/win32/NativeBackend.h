@@ -150,16 +150,21 @@ class NativeBackend final : public Backend {
   // kTearDownMessage: its windows cut off (kCutOffDone), or kAskAgain while
   // code of this library is on its stack.
   LRESULT AnswerTearDown();
+  // Before code of the library runs on the user-interface thread for the
+  // system or for the host's work: the library keeps itself loaded until the
+  // outermost of that code has returned (Teardown.cpp).
+  Hold KeepLoaded() override;
   // Before a loop that runs the host's code (a modal run, a message box, a
-  // loop of the system's): the library keeps itself loaded until the
-  // outermost busy scope has ended. False when the loop may not run: the
-  // library is going.
-  bool KeepLoaded();
-  // Counts the window procedures of the backend on the thread's stack.
+  // loop of the system's): false when it may not run.
+  bool MayRunLoop();
+  // Counts the window procedures of the backend on the thread's stack; the
+  // outermost gives the library's reference to itself back as it returns.
   class InProcedure {
    public:
     explicit InProcedure(NativeBackend& b) : b_(b) { ++b_.entered_; }
-    ~InProcedure() { --b_.entered_; }
+    ~InProcedure() {
+      if (--b_.entered_ == 0) b_.Release();
+    }
     InProcedure(const InProcedure&) = delete;
     InProcedure& operator=(const InProcedure&) = delete;
 
@@ -194,6 +199,7 @@ class NativeBackend final : public Backend {
 
   // Window procedures' shared work.
   void RunPosted();
+  void PutOffPosted();
   void RunWhenFree();
   void FireTimer(UINT_PTR id);
   // The backstop of a failed post: drains the posted work while some waits.
@@ -240,6 +246,7 @@ class NativeBackend final : public Backend {
   int ShowBox(const MessageRequest& request);
   // Teardown.cpp.
   bool WithLoaderLock(const std::function<void()>& work);
+  void Release();
   bool CutOffThere();
   void CutOffWindows();
   void KeepCommonControls();
@@ -252,14 +259,17 @@ class NativeBackend final : public Backend {
   bool inProgram_;  // linked into the program: it never unloads
   std::wstring classes_[5];  // form, panel, chart, grid, message window
   bool loading_;
-  // The library's reference to itself while a loop runs (KeepLoaded).
+  // The library's reference to itself while its code runs on the
+  // user-interface thread (KeepLoaded), and whether the loader's lock was
+  // tried in vain since that code was entered.
   bool pinned_ = false;
+  bool unpinnable_ = false;
   // Its reference to comctl32 while it has forms (KeepCommonControls).
   HMODULE commonControls_ = nullptr;
   // A detach of the library has begun (DllMain, on any thread): no loop
   // starts, nothing new is made.
   std::atomic<bool> detaching_{false};
-  bool tryingLock_ = false;  // the user-interface thread tries the loader's lock
+  bool unloadingHere_ = false;  // that detach runs on the user-interface thread
   std::atomic<int> entered_{0};  // InProcedure
   // How the library is going: not at all; on another thread than the
   // user-interface thread, whose windows were cut off from this code and
@@ -324,8 +334,23 @@ void Guarded(const std::function<void()>& work) noexcept;
 // words come back after it), and a C++ exception ends there, reported,
 // the message answered 0. Each procedure is a one-line call of this with
 // its handler.
+//
+// The library keeps itself loaded while the handler runs (KeepLoaded): a
+// message that comes while it is going gets the system's own handling and
+// runs no loop; the message-only window puts its posted work off while the
+// library cannot tell (its timers come again).
 using MessageHandler = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 LRESULT Entered(MessageHandler handler, HWND h, UINT msg, WPARAM wp, LPARAM lp) noexcept;
+
+// A control of the system's whose procedure the backend puts in front of
+// the control's own: the control's own is kept with the window, for the
+// backend's procedure and for the windows' cut-off at an unload.
+void Subclass(HWND h, WNDPROC proc);
+// The control's own procedure; nullptr for a window of the backend's classes.
+WNDPROC BaseProc(HWND h);
+// Puts the control's own procedure back and returns it (as the window goes,
+// or is cut off); nullptr for a window that was not subclassed.
+WNDPROC Unsubclass(HWND h);
 
 // BeginPaint and EndPaint, also when the painting ends by an exception (the
 // window would otherwise be asked to paint for ever).
@@ -359,6 +384,8 @@ UINT ModalRunsEndedMessage();
 // of the system's (menus, moving, sizing, scroll bars, the caption's
 // buttons, context menus) runs as a modal run does (Modal.cpp).
 LRESULT DefaultProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, WNDPROC base = nullptr);
+// Whether the system's default handling of the message may run such a loop.
+bool MayLoop(UINT msg, WPARAM wp);
 
 // Window procedures (WindowProcs.cpp, Grid.cpp).
 LRESULT CALLBACK FormProc(HWND, UINT, WPARAM, LPARAM);
@@ -394,8 +421,9 @@ inline constexpr UINT kArmBackstopMessage = WM_APP + 3;
 inline constexpr UINT kTearDownMessage = WM_APP + 4;
 inline constexpr LRESULT kCutOffDone = 1, kAskAgain = 2;
 inline constexpr DWORD kTearDownWaitMs = 2000;
-// How long the user-interface thread tries the loader's lock.
-inline constexpr DWORD kLoaderLockTryMs = 2000;
+// How long the user-interface thread tries the loader's lock: longer than
+// another library's teardown waits for it while holding that lock.
+inline constexpr DWORD kLoaderLockTryMs = kTearDownWaitMs + 1000;
 inline constexpr UINT_PTR kBackstopTimer = 1;
 inline constexpr UINT kBackstopMs = 100;
 // Its timer for the work that waits for a free thread.

@@ -11,8 +11,6 @@ namespace ui::win32 {
 
 namespace {
 
-WNDPROC g_statusProc = nullptr;
-
 void PaintStatus(HWND h, HDC dc, Native& n) {
   RECT rc;
   GetClientRect(h, &rc);
@@ -35,6 +33,7 @@ void PaintStatus(HWND h, HDC dc, Native& n) {
 }
 
 LRESULT StatusMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  const WNDPROC base = msg == WM_NCDESTROY ? Unsubclass(h) : BaseProc(h);
   if (msg == WM_NCDESTROY) TheBackend().Forget(h);
   Native* n = TheBackend().Find(h);
   if (n != nullptr && n->control != nullptr) {
@@ -46,16 +45,13 @@ LRESULT StatusMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
   }
-  return CallWindowProcW(g_statusProc, h, msg, wp, lp);
+  return CallWindowProcW(base, h, msg, wp, lp);
 }
 
 LRESULT CALLBACK StatusProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) { return Entered(StatusMessage, h, msg, wp, lp); }
 
 }  // namespace
 
-void PaintStatusBarOurselves(HWND h) {
-  auto old = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&StatusProc)));
-  if (g_statusProc == nullptr) g_statusProc = old;
-}
+void PaintStatusBarOurselves(HWND h) { Subclass(h, StatusProc); }
 
 }  // namespace ui::win32

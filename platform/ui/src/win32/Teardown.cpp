@@ -1,14 +1,15 @@
 // The library's life in the host's process: installed as it loads, and how
 // it goes. DllMain's detach on the user-interface thread, on another thread
 // or at the process's end; the cut-off of the windows from this code; the
-// reference the library keeps to itself while a loop of its own or of the
-// system's runs, and to the common controls while it has windows.
+// reference the library keeps to itself while its code runs on the
+// user-interface thread, and to the common controls while it has windows.
 //
 // The loader's lock: a thread that unloads a library holds it from the
-// moment the reference count falls to nothing until the image is unmapped,
-// and waits for the user-interface thread (at most kTearDownWaitMs). Nothing
-// that thread runs for the teardown takes that lock, and nothing of this
-// code waits for it: it is only tried (LoaderLock).
+// moment the reference count falls to nothing until the image is unmapped
+// (wine; Windows takes it after the count's fall), and waits for the
+// user-interface thread (at most kTearDownWaitMs). Nothing that thread runs
+// for the teardown takes that lock, and nothing of this code waits for it:
+// it is only tried (LoaderLock).
 #include "NativeBackend.h"
 
 #include <commctrl.h>
@@ -52,9 +53,11 @@ bool RunsOurCode(HWND w) {
          InThisImage(reinterpret_cast<void*>(GetClassLongPtrW(w, GCLP_WNDPROC)));
 }
 
-// Cuts a window off this code: its procedure becomes the default.
+// Cuts a window off this code: a control of the system's gets its own
+// procedure back, a window of ours the default one.
 BOOL CALLBACK CutOff(HWND w, LPARAM) {
-  if (RunsOurCode(w)) SetWindowLongPtrW(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DefWindowProcW));
+  if (RunsOurCode(w) && Unsubclass(w) == nullptr)
+    SetWindowLongPtrW(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DefWindowProcW));
   RemovePropW(w, kNameProperty);
   return TRUE;
 }
@@ -130,60 +133,84 @@ void FreeOnPool(HMODULE module) {
 
 NativeBackend& TheBackend() { return *g_backend; }
 
-// The loader's lock for `work`, never waited for: tried until it is had,
-// the library is going, or kLoaderLockTryMs have passed. Meanwhile the
-// messages other threads send are answered (one holding the lock may wait
-// for this thread: another library's teardown, say), this library's own
-// teardown with "ask again" (AnswerTearDown).
+// The loader's lock for `work`: tried, never waited for, until it is had,
+// the library is going, or kLoaderLockTryMs have passed. Nothing is
+// dispatched meanwhile: a message another thread sends may run the host's
+// code, which may unload this library under this very frame. One that holds
+// the lock and waits for this thread (another library's teardown, which
+// waits kTearDownWaitMs at the most) is outwaited.
 bool NativeBackend::WithLoaderLock(const std::function<void()>& work) {
-  tryingLock_ = true;
-  bool had = false;
   const DWORD start = GetTickCount();
-  while (!detaching_ && !(had = TheLoaderLock().TryWith(work)) && GetTickCount() - start < kLoaderLockTryMs) {
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_SENDMESSAGE);
-    MSG m;
-    PeekMessageW(&m, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+  for (int tries = 0;; ++tries) {
+    if (detaching_) return false;
+    if (TheLoaderLock().TryWith(work)) return true;
+    if (GetTickCount() - start >= kLoaderLockTryMs) return false;
+    // Mostly held for a moment (a load, a thread starting or ending).
+    Sleep(tries < 50 ? 0 : 1);
   }
-  tryingLock_ = false;
-  return had;
 }
 
-// A modal run, a message box or a loop of the system's lets the host's own
-// code run, which may unload the library from its worker or from that very
-// loop: the library keeps a reference to itself (GetModuleHandleExW, under
-// the loader's lock) until the outermost busy scope has ended (Idle). False
-// when the loop may not run: the library is going.
+// Code of this library on the user-interface thread, entered by the system
+// (a window's procedure: handlers, timers, posted work) or by a piece of
+// the host's work that may run a loop, lets the host's code run further
+// down: a host callback, a message a loop dispatches. The host may unload
+// the library from there or from its worker meanwhile; the library keeps a
+// reference to itself (GetModuleHandleExW, under the loader's lock) until
+// the outermost of that code has returned (Release), so that the detach
+// cannot begin under it.
 //
 // Why the lock, tried, is sound:
-// - Had: no other thread is detaching this library (it would hold the lock
+// - Had: no other thread is detaching this library (wine holds the lock
 //   from the count's fall to the unmapping), and a detach on this thread
-//   (its destructors) has marked it going before anything of it ran; so
-//   the count is not nothing and the reference holds it.
+//   (its destructors) has marked it going before anything of it ran. The
+//   system may drop the count to nothing before it takes the lock (Windows
+//   8 and later): the reference is then refused, and the library is taken
+//   for going.
 // - Held elsewhere: either by a thread detaching this library, which marks
 //   it going first thing in DllMain and then asks this thread to cut its
-//   windows off; or, for a moment, by any other loader call (a load, a
-//   thread starting). Tried again until it is had or the library is going:
-//   then no loop runs, this thread returns to the host, and the host's loop
-//   answers the teardown with no code of this library on the stack.
-bool NativeBackend::KeepLoaded() {
-  if (detaching_) return false;
-  if (pinned_ || loading_ || inProgram_ || !Busy()) return true;
-  const bool had = WithLoaderLock([this] {
+//   windows off; or by any other loader call (a load, a thread starting).
+//   Tried again until it is had or the library is going; after
+//   kLoaderLockTryMs the answer is Later, and the code is put off or run as
+//   before (Entered).
+Backend::Hold NativeBackend::KeepLoaded() {
+  if (detaching_ && !unloadingHere_) return Hold::Going;
+  // The detach on this thread runs further up its stack: nothing unmaps
+  // before it returns.
+  if (pinned_ || inProgram_ || loading_ || unloadingHere_) return Hold::Kept;
+  if (Going()) return Hold::Going;
+  if (!OnUiThread()) return Hold::Kept;  // the host's own call: no unload meanwhile
+  if (unpinnable_) return Hold::Later;   // tried in vain since this code was entered
+  bool refused = false;
+  WithLoaderLock([this, &refused] {
     HMODULE self = nullptr;
-    pinned_ = !detaching_ && GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
-                                                reinterpret_cast<LPCWSTR>(&__ImageBase), &self) != 0;
+    pinned_ = GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCWSTR>(&__ImageBase),
+                                 &self) != 0;
+    refused = !pinned_;
   });
-  if (!had && !detaching_) std::fputs("ui: the loader's lock stayed taken: no loop is run\n", stderr);
-  return pinned_;
+  if (pinned_) return Hold::Kept;
+  if (refused || detaching_) return Hold::Going;
+  unpinnable_ = true;
+  std::fputs("ui: the loader's lock stayed taken: the library's code is put off\n", stderr);
+  return Hold::Later;
 }
 
-// The outermost busy scope has ended: if the host let go meanwhile, the
-// library unloads on the pool thread.
-void NativeBackend::Idle() {
+// A loop of its own or of the system's runs only while the library is kept
+// loaded and not going.
+bool NativeBackend::MayRunLoop() { return !detaching_ && KeepLoaded() == Hold::Kept; }
+
+// The outermost code of the library on this thread has returned (its last
+// window procedure, its last busy scope): the reference goes on a pool
+// thread, with no code of this library on its stack. If the host let go
+// meanwhile, the library unloads there.
+void NativeBackend::Release() {
+  if (entered_ > 0 || Busy()) return;
+  unpinnable_ = false;
   if (!pinned_) return;
   pinned_ = false;
   FreeOnPool(module_);
 }
+
+void NativeBackend::Idle() { Release(); }
 
 // The common controls (tooltips, status and progress bars) belong to
 // comctl32, which the host need not load: the library's import may be its
@@ -219,8 +246,9 @@ void NativeBackend::Unloading(bool processEnds) {
     teardown_ = Teardown::ProcessEnd;
     return;
   }
+  unloadingHere_ = OnUiThread();
   detaching_ = true;
-  if (OnUiThread()) return;
+  if (unloadingHere_) return;
   if (!CutOffThere()) CutOffWindows();
   // Only now: until the cut-off, that thread's handlers free widgets as
   // usual (their records go with them).
@@ -228,11 +256,14 @@ void NativeBackend::Unloading(bool processEnds) {
 }
 
 // The windows are cut off on their own thread between two of its messages,
-// so that none of theirs is being handled in this code as it goes. While
-// code of this library is on that thread's stack (a handler, the loader's
-// lock being tried) the answer is "ask again": that code returns first,
-// starting no loop. A thread that does not answer within kTearDownWaitMs
-// (busy, or itself waiting for the loader's lock) is not waited for.
+// so that none of theirs is being handled in this code as it goes. Code of
+// this library that runs there keeps it loaded, so no detach begins under
+// it; code that met the detach as it came in (its reference refused, or the
+// loader's lock found taken by the detach) returns at once, starting no
+// loop, and until then the answer is "ask again". A thread that does not
+// answer within kTearDownWaitMs (busy in the host's code) is not waited
+// for: a message that reaches this code there meanwhile finds the library
+// going and gets the system's own handling.
 bool NativeBackend::CutOffThere() {
   if (uiWindow_ == nullptr) return false;
   const DWORD start = GetTickCount();
@@ -247,7 +278,7 @@ bool NativeBackend::CutOffThere() {
 }
 
 LRESULT NativeBackend::AnswerTearDown() {
-  if (tryingLock_ || Busy() || entered_ > 1) return kAskAgain;
+  if (Busy() || entered_ > 0) return kAskAgain;
   CutOffWindows();
   return kCutOffDone;
 }

@@ -13,6 +13,7 @@
 
 #include "NativeBackend.h"
 #include "ThreadWindows.h"
+#include "sys/FpuWords.h"
 #include "ui/Busy.h"
 #include "ui/Button.h"
 #include "ui/Form.h"
@@ -79,5 +80,62 @@ TEST(Teardown, WaitsForTheBackendsCodeToReturn) {
   while (!CutOff(shown.window)) CatchUp();
   unloading.join();
 }
+
+// A control of the system's that the backend subclasses runs the backend's
+// code in front of its own: while it runs, an unload's request is answered
+// "ask again", and the control's own procedure runs under the backend's
+// floating-point guard, as behind every other procedure of the backend.
+struct Subclassing {
+  const char* name;
+  void (*subclass)(HWND);
+};
+
+void PrintTo(const Subclassing& s, std::ostream* os) { *os << s.name; }
+
+class SubclassedControls : public testing::TestWithParam<Subclassing> {};
+
+struct SeenInside {
+  LRESULT answer = 0;
+  sys::FpuWords fpu;
+};
+SeenInside g_inside;
+
+LRESULT CALLBACK ControlsOwn(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_APP) {
+    g_inside = {TheBackend().AnswerTearDown(), sys::ReadFpuWords()};
+    return 0;
+  }
+  return DefWindowProcW(h, msg, wp, lp);
+}
+
+TEST_P(SubclassedControls, RunAsTheBackendsCode) {
+  if (std::exchange(g_tornDown, true)) GTEST_SKIP() << "torn down by an earlier test of this process";
+  Shown shown;
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = ControlsOwn;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"TeardownControl";
+  RegisterClassW(&wc);
+  HWND control = CreateWindowExW(0, L"TeardownControl", L"", WS_CHILD, 0, 0, 10, 10, shown.window, nullptr,
+                                 GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(control, nullptr);
+  GetParam().subclass(control);
+  const sys::FpuWords before = sys::ReadFpuWords();
+  sys::UnmaskFpuExceptions();
+  SendMessageW(control, WM_APP, 0, 0);
+  const sys::FpuWords after = sys::ReadFpuWords();
+  sys::LoadFpuWords(before);
+  EXPECT_EQ(g_inside.answer, ui::win32::kAskAgain);
+  EXPECT_NE(g_inside.fpu, sys::kHostFpuWords) << "the control's own procedure ran with the host's words";
+  EXPECT_EQ(after, sys::kHostFpuWords) << "the host's words are given back";
+  EXPECT_FALSE(CutOff(shown.window));
+}
+
+const Subclassing kSubclassings[] = {
+    {"ProgressBar", ui::win32::DeferOwnPaints},
+    {"StatusBar", ui::win32::PaintStatusBarOurselves},
+};
+INSTANTIATE_TEST_SUITE_P(Controls, SubclassedControls, testing::ValuesIn(kSubclassings),
+                         [](const testing::TestParamInfo<Subclassing>& info) { return info.param.name; });
 
 }  // namespace
