@@ -5,6 +5,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <utility>
 
 #include "HostFunctions.h"
 #include "Output.h"
@@ -83,7 +84,7 @@ Host::Host(std::string pluginPath, std::FILE* out)
       module_([this](ui::headless::Session& s) { Attach(s); }),
       block_(kBlockWords, 0) {
   SetOutput(out_);
-  ListenToCalvor();
+  ListenToCalvor([this] { InCalvor(); });
   driver_.Answer = [this](const ui::MessageRequest& r) {
     int answer = r.Buttons.empty() ? ui::mrOk : r.Buttons.front();
     std::vector<std::string> lines;
@@ -185,11 +186,18 @@ std::string Host::Call(int32_t action, const std::vector<std::string>& args) {
 // A call that has not ended after a minute is taken for a deadlock: the run
 // ends there.
 std::string Host::OnWorker(const std::function<void()>& call) {
-  std::string printed;
-  worker_->Start([&] {
+  StartOnWorker(call);
+  return AwaitWorker();
+}
+
+void Host::StartOnWorker(std::function<void()> call) {
+  worker_->Start([this, call = std::move(call)] {
     call();
-    printed = TakeHeldOutput();
+    workerPrinted_ = TakeHeldOutput();
   });
+}
+
+std::string Host::AwaitWorker() {
   const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
   const auto done = [&] {
     if (worker_->Done()) return true;
@@ -200,13 +208,48 @@ std::string Host::OnWorker(const std::function<void()>& call) {
   };
   if (native_ != nullptr && !busy_) {
     native_->PumpUntil(done);
-    return printed;
+  } else {
+    while (!done()) {
+      if (!busy_ && module_.Session() != nullptr) Widgets().ProcessPending();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
   }
-  while (!done()) {
-    if (!busy_ && module_.Session() != nullptr) Widgets().ProcessPending();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return std::exchange(workerPrinted_, {});
+}
+
+// calvor [unload] [loader MS] [slow MS]
+bool Host::PlanCalvor(const std::vector<std::string>& args) {
+  CalvorPlan plan;
+  for (size_t i = 0; i < args.size(); ++i) {
+    long long ms = 0;
+    if (args[i] == "unload" && worker_ != nullptr) {
+      plan.unload = true;
+    } else if ((args[i] == "loader" || args[i] == "slow") && i + 1 < args.size() && ParseInt(args[i + 1], ms) &&
+               ms >= 0 && ms <= 60000) {
+      (args[i] == "loader" ? plan.loaderAtMs : plan.slowMs) = static_cast<int>(ms);
+      ++i;
+    } else {
+      return false;
+    }
   }
-  return printed;
+  calvor_ = plan;
+  return true;
+}
+
+// On the thread the plug-in called from, inside its call.
+void Host::InCalvor() {
+  if (!calvor_) return;
+  const CalvorPlan plan = *std::exchange(calvor_, std::nullopt);
+  const auto start = std::chrono::steady_clock::now();
+  if (plan.unload) {
+    StartOnWorker([this] { module_.Unload(); });
+    workerUnloads_ = true;
+  }
+  if (plan.loaderAtMs >= 0) {
+    std::this_thread::sleep_until(start + std::chrono::milliseconds(plan.loaderAtMs));
+    AskTheLoader();
+  }
+  std::this_thread::sleep_until(start + std::chrono::milliseconds(plan.slowMs));
 }
 
 bool Host::Click(const std::string& target) {
@@ -404,6 +447,10 @@ bool Host::Play(const std::string& line) {
       std::fprintf(out_, "unloaded\n");
     else
       std::fprintf(out_, "unloaded in %.1f ms\n", took.count());
+  } else if (cmd == "calvor") {
+    ok = PlanCalvor(args);
+  } else if (cmd == "loaderlock" && args.size() == 1 && arg(0, a) && a > 0 && a <= 60000) {
+    ok = HoldLoaderLock(static_cast<int>(a));
   } else if (cmd == "load" && args.empty()) {
     ok = Load();
   } else if (cmd == "exit" && arg(0, a)) {
@@ -415,6 +462,13 @@ bool Host::Play(const std::string& line) {
     std::fprintf(out_, "%s\n", line.substr(line.find("echo") + 5 > line.size() ? line.size() : line.find("echo") + 5).c_str());
   } else {
     ok = false;
+  }
+  // An unload the host's callback started on the worker is seen to its end.
+  if (workerUnloads_) {
+    workerUnloads_ = false;
+    fromWorker += AwaitWorker();
+    showParam_ = nullptr;
+    std::fprintf(out_, "unloaded\n");
   }
   // The host's message loop catches up between two lines: posted work, then
   // the paints that are due. Then what the worker printed.

@@ -36,6 +36,11 @@ class Host {
   // A call made on the worker thread while this thread waits: with its
   // message loop running, or, when busy, without. What it printed there.
   std::string OnWorker(const std::function<void()>& call);
+  void StartOnWorker(std::function<void()> call);
+  std::string AwaitWorker();
+  // The host's own work in its Calvor callback, as the scenario planned it.
+  bool PlanCalvor(const std::vector<std::string>& args);
+  void InCalvor();
   bool Click(const std::string& target);
   bool UserInput(const std::string& cmd, const std::vector<std::string>& args);
   // A line for the headless session (or, natively, one it cannot play).
@@ -62,6 +67,17 @@ class Host {
   // The host's calls go to the worker while there is one.
   std::unique_ptr<Worker> worker_;
   bool busy_ = false;  // this thread runs no message loop meanwhile
+  std::string workerPrinted_;  // by the call on the worker, taken once it ended
+  // The next SendParam of Calvor: the host's worker starts unloading the
+  // library as it comes, it asks the loader `loaderAtMs` in, and it returns
+  // `slowMs` after it came.
+  struct CalvorPlan {
+    bool unload = false;
+    int loaderAtMs = -1;
+    int slowMs = 0;
+  };
+  std::optional<CalvorPlan> calvor_;
+  bool workerUnloads_ = false;  // started from the callback, awaited at the line's end
   const std::thread::id uiThread_ = std::this_thread::get_id();
 };
 

@@ -42,13 +42,19 @@ void* QZ_HOSTCALL Resolve(const char* name) {
   return fn;
 }
 
-void CalvorCall(void*, uint32_t code, uint32_t zero1, uint32_t zero2) {
+void CalvorCall(void* then, uint32_t code, uint32_t zero1, uint32_t zero2) {
   Print("Calvor.SendParam 0x%04X %u %u\n", code, zero1, zero2);
+  const auto& f = *static_cast<const std::function<void()>*>(then);
+  if (f) f();
 }
 
 }  // namespace
 
-void ListenToCalvor() { CalvorSetListener(&CalvorCall, nullptr); }
+void ListenToCalvor(std::function<void()> then) {
+  static std::function<void()> kept;
+  kept = std::move(then);
+  CalvorSetListener(&CalvorCall, &kept);
+}
 
 THostResolver Resolver() { return &Resolve; }
 

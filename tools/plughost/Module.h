@@ -47,6 +47,13 @@ void SetHostFolder(const std::string& dir);
 // kFaultStatus instead when the run saw an access violation.
 [[noreturn]] void EndProcess(int code);
 
+// What a host's own code may do to the system's loader meanwhile: ask it
+// for a module (as much host code does), or hold its lock for `ms`
+// milliseconds on a thread of its own (a load that takes long); returns
+// once that thread holds it. False where the system has no such lock.
+void AskTheLoader();
+bool HoldLoaderLock(int ms);
+
 // Access violations raised in the run in a plug-in's image or in memory
 // that is not mapped (on Windows, where the system may swallow one raised
 // inside a window procedure; elsewhere none are counted: the sanitizers

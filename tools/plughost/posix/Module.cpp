@@ -35,6 +35,12 @@ void SetHostFolder(const std::string& dir) { setenv("PLUGIN_HOST_DIR", dir.c_str
 
 void EndProcess(int code) { std::exit(code); }
 
+void AskTheLoader() {
+  if (void* self = dlopen(nullptr, RTLD_NOW)) dlclose(self);
+}
+
+bool HoldLoaderLock(int) { return false; }
+
 void WatchFaults() {}
 
 int FaultsSeen() { return 0; }

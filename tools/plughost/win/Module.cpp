@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <thread>
 
 #include "Faults.h"
 #include "text/utf16.h"
@@ -58,6 +59,32 @@ std::vector<std::string> Arguments(int, char**) { return plat::CommandLineArgume
 void PrepareOutput() { _setmode(_fileno(stdout), _O_BINARY); }
 
 void EndProcess(int code) { ExitProcess(static_cast<UINT>(FinalStatus(code))); }
+
+void AskTheLoader() {
+  HMODULE h = nullptr;
+  if (GetModuleHandleExW(0, L"kernel32.dll", &h)) FreeLibrary(h);
+}
+
+// ntdll's loader lock, waited for as the loader itself takes it.
+bool HoldLoaderLock(int ms) {
+  using Lock = LONG(NTAPI*)(ULONG flags, ULONG* disposition, ULONG_PTR* cookie);
+  using Unlock = LONG(NTAPI*)(ULONG flags, ULONG_PTR cookie);
+  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  auto lock = reinterpret_cast<Lock>(reinterpret_cast<void (*)()>(GetProcAddress(ntdll, "LdrLockLoaderLock")));
+  auto unlock = reinterpret_cast<Unlock>(reinterpret_cast<void (*)()>(GetProcAddress(ntdll, "LdrUnlockLoaderLock")));
+  if (lock == nullptr || unlock == nullptr) return false;
+  HANDLE held = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  std::thread([=] {
+    ULONG_PTR cookie = 0;
+    lock(0, nullptr, &cookie);
+    SetEvent(held);
+    Sleep(static_cast<DWORD>(ms));
+    unlock(0, cookie);
+  }).detach();
+  WaitForSingleObject(held, INFINITE);
+  CloseHandle(held);
+  return true;
+}
 
 void SetHostFolder(const std::string& dir) {
   SetEnvironmentVariableW(L"PLUGIN_HOST_DIR", plat::Utf8ToWide(dir).c_str());

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <thread>
 
 #include "Floor.h"
 #include "RealWindows.h"
@@ -21,6 +22,8 @@ using namespace win;
 
 constexpr UINT_PTR kPlayTimer = 1;
 constexpr UINT kPlayEveryMs = 25;
+// Sent by a thread of the host's: the line it points to is played.
+constexpr UINT kPlayLineMessage = WM_APP + 1;
 
 const std::map<int, std::string>& ButtonNames() {
   static const std::map<int, std::string> names{{IDOK, "ok"},       {IDCANCEL, "cancel"}, {IDABORT, "abort"},
@@ -110,6 +113,10 @@ class NativeWindows final : public WindowDriver {
     auto* self = reinterpret_cast<NativeWindows*>(GetWindowLongPtrW(h, GWLP_USERDATA));
     if (msg == WM_TIMER && wp == kPlayTimer && self != nullptr) {
       self->Play();
+      return 0;
+    }
+    if (msg == kPlayLineMessage && self != nullptr) {
+      self->runLine_(*reinterpret_cast<const std::string*>(lp));
       return 0;
     }
     return DefWindowProcW(h, msg, wp, lp);
@@ -225,6 +232,7 @@ class NativeWindows final : public WindowDriver {
   }
 
   bool Click(const std::string& target);
+  bool Later(const std::vector<std::string>& args);
   bool GridInput(const std::string& cmd, const std::vector<std::string>& args);
   bool Wait(const std::vector<std::string>& args);
   bool Probe(const std::vector<std::string>& args);
@@ -249,6 +257,21 @@ bool ParseInt(const std::string& s, long& v) {
   char* end = nullptr;
   v = std::strtol(s.c_str(), &end, 0);
   return !s.empty() && *end == '\0';
+}
+
+// later MS LINE: a thread of the host's, MS milliseconds from now, sends
+// this thread a message whose handler plays LINE, wherever this thread is
+// then (a loop that answers sent messages, or the host's own).
+bool NativeWindows::Later(const std::vector<std::string>& args) {
+  long ms = 0;
+  if (args.size() < 2 || !ParseInt(args[0], ms) || ms < 0 || ms > 60000) return false;
+  std::string line = args[1];
+  for (size_t i = 2; i < args.size(); ++i) line += " " + args[i];
+  std::thread([window = window_, ms, line] {
+    Sleep(static_cast<DWORD>(ms));
+    SendMessageW(window, kPlayLineMessage, 0, reinterpret_cast<LPARAM>(&line));
+  }).detach();
+  return true;
 }
 
 // A user can click only what shows and takes input.
@@ -495,6 +518,8 @@ bool NativeWindows::Run(const std::string& cmd, const std::vector<std::string>& 
     ok = GridInput(cmd, args);
   } else if (cmd == "wait") {
     ok = Wait(args);
+  } else if (cmd == "later") {
+    ok = Later(args);
   } else if (cmd == "shot" && args.size() == 2) {
     HWND f = FindForm(args[0]);
     ok = f != nullptr && WriteBmp(args[1], Capture(f));
