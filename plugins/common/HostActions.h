@@ -65,8 +65,9 @@ class HostActions {
         Opening(call.Rec);
         ui_.Run([this, rec = call.Rec, mark = Mark(*this)] { Open(rec, mark); });
         return;
+      // What ends the recording is done before anything waiting runs: a
+      // start's window step that the end overtook then finds it ended.
       case spClose:
-        ui_.CatchUp();
         ++closes_;
         if (open_.exchange(false) && CloseEndsRecording()) ++recordingEnds_;
         Closing();
@@ -74,14 +75,15 @@ class HostActions {
         return;
       case spStartRecording:
         if (!Records()) return;
-        ui_.CatchUp();
         ++recordingEnds_;  // the one in progress: one recording at a time
         Starting();
-        ui_.Run([this, mark = Mark(*this)] { Start(mark); });
+        ui_.Run([this, mark = Mark(*this)] {
+          // Ended before its dialog came up: no dialog, no file.
+          if (!mark.RecordingEndedSince()) Start(mark);
+        });
         return;
       case spStopRecording:
         if (!Records()) return;
-        ui_.CatchUp();
         ++recordingEnds_;
         Stopping();
         return;
@@ -119,9 +121,11 @@ class HostActions {
   // Window steps.
   virtual void Open(const TShowParamRecord& /*rec*/, const Mark& /*mark*/) {}
   virtual void Close() {}
-  // The header dialog and the data file. A recording the host ended since
-  // is made all the same and finished at once, as the host's order has it:
-  // nothing is recorded into it.
+  // The header dialog and the data file; not run for a start that a stop,
+  // a close that ended the recording or another start overtook. A
+  // recording the host ends while the dialog is up is made all the same
+  // and finished at once, as the host's order has it: nothing is recorded
+  // into it.
   virtual void Start(const Mark& /*mark*/) {}
 
  private:

@@ -196,20 +196,21 @@ void UiQueue::Run(std::function<void()> f) {
 }
 
 // On the user-interface thread a value shows at once, unless work kept in
-// order waits (a window action, while a handler runs further up the stack):
-// then it waits behind it, as from another thread, and shows in the window
-// that action leaves.
+// order waits (a window action): then it waits behind it, as from another
+// thread, and shows in the window that action leaves. It never runs that
+// work itself: its caller may hold its plug-in's lock.
 void UiQueue::Show(std::function<void()> f) {
-  if (OnUiThread()) {
-    std::unique_lock<std::mutex> lock(inbox_->m);
-    if (inbox_->closed) return;
-    if (OnlyValues(*inbox_)) {
-      lock.unlock();
-      f();
-      return;
-    }
+  const bool now = OnUiThread();
+  std::unique_lock<std::mutex> lock(inbox_->m);
+  if (inbox_->closed) return;
+  if (now && OnlyValues(*inbox_)) {
+    lock.unlock();
+    f();
+    return;
   }
-  Run(std::move(f));
+  inbox_->pending.push_back({std::move(f)});
+  if (now) HandlerRunning(inbox_);
+  ScheduleIfDue(inbox_, lock);
 }
 
 // A waiting update of the view is older than f, wherever f comes from: it

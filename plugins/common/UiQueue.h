@@ -27,10 +27,11 @@ class UiQueue {
   // before it, once they have returned.
   void Run(std::function<void()> f);
   // What a data call shows: at once on the user-interface thread, else as
-  // Run; also as Run on that thread while work kept in order (a window
-  // action) waits there, so that it shows in the window that work leaves.
-  // f may run while the caller holds its plug-in's lock, so it only touches
-  // widgets.
+  // Run from another thread; also later on that thread, behind it, while
+  // work kept in order (a window action) waits there, so that it shows in
+  // the window that work leaves. f may run while the caller holds its
+  // plug-in's lock, so it only touches widgets; and Show never runs the
+  // waiting work in its call.
   void Show(std::function<void()> f);
   // The same for a value of one of the plug-in's views (numbered from 0),
   // of which only the latest counts: an update of that view that still

@@ -29,9 +29,9 @@ bool PacketChecksumOk(const uint32_t* packet);
 
 // The ".lab" data file. StartRecording runs the header dialog, on the
 // user-interface thread, and takes MorvelLock after it (the recording in
-// progress ended in the start's call): a recording the host ended since its
-// start is finished as soon as its file is made. The
-// others are called under MorvelLock, on any thread.
+// progress ended in the start's call): a recording the host ended while the
+// dialog was up is finished as soon as its file is made. The others are
+// called under MorvelLock, on any thread.
 void StartRecording(const HostActions::Mark& start);
 void WriteIntervalRecord();
 void StopRecording();

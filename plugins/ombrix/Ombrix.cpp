@@ -51,8 +51,8 @@ void CloseWindow() {
   Spectr_frm->Close();
 }
 
-// The one in progress ended in the start's call; a recording the host
-// ended since its start is finished as soon as its file is made.
+// The one in progress ended in the start's call; one the host ends from
+// another thread while this runs is finished as soon as its file is made.
 void StartRecording(const HostActions::Mark& mark) {
   const std::string dir = sys::HostFolder() + "Ombrix";
   if (!sys::DirectoryExists(dir) && !sys::CreateDir(dir)) return;

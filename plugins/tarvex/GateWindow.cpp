@@ -74,7 +74,8 @@ void StartTakingBlocks() {
   (void)SaveCommandWord(word);
 }
 
-// Emission off at once, the recording ended, the word saved.
+// Emission off at once, the recording ended, the word saved. The word
+// leaves through the host function for the thread the host closes on.
 void FormClose() {
   CommandSend send;
   uint16_t word;
@@ -83,7 +84,7 @@ void FormClose() {
     if (Gate == nullptr) return;  // closed already
     F20 = static_cast<uint16_t>((F20 & 0xFF00) | 0xA8);
     word = F20;
-    send = WindowPathSend();
+    send = CallerThreadSend();
     StopRawRecording();
     Gate = nullptr;
   }

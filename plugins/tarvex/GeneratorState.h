@@ -109,9 +109,9 @@ void FreeCharts();
 // Recording (its own unit). A start first takes the test view away and
 // ends the recording in progress, under TarvexLock on the host's thread;
 // then StartRawRecording runs the header dialog on the user-interface
-// thread and takes TarvexLock after it: a recording the host ended since
-// its start is finished as soon as its file is made. The stop is called
-// under TarvexLock, on any thread.
+// thread and takes TarvexLock after it: a recording the host ended while
+// the dialog was up is finished as soon as its file is made. The stop is
+// called under TarvexLock, on any thread.
 void EndRecordingForStart();
 void StartRawRecording(const HostActions::Mark& start);
 void StopRawRecording();

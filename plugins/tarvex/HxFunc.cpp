@@ -31,3 +31,8 @@ void CommandSend::Send() const {
 CommandSend WindowPathSend() { return {SendModuleBData, F20}; }
 
 CommandSend DataPathSend() { return {SendModuleBDataThread, F20}; }
+
+CommandSend CallerThreadSend() {
+  if (!UiQueue::OnUiThread() && SendModuleBDataThread != nullptr) return DataPathSend();
+  return WindowPathSend();
+}

@@ -29,3 +29,7 @@ struct CommandSend {
 // through "Hx_SendModuleBData_Thread" (the data path). Under TarvexLock.
 CommandSend WindowPathSend();
 CommandSend DataPathSend();
+// The current F20 from whichever thread the host's call came on: off its
+// user-interface thread as the data path sends, through the window's
+// function where the host gave no thread function. Under TarvexLock.
+CommandSend CallerThreadSend();

@@ -7,103 +7,21 @@
 // while the loop is still up.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <map>
-#include <memory>
 #include <string>
 #include <tuple>
 
 #include "PluginHost.h"
+#include "RecordingPlugins.h"
 #include "WorkerThread.h"
-#include "sys/AnsiText.h"
 #include "ui/Form.h"
 #include "ui/Screen.h"
 #include "ui/headless/Session.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-void* QZ_HOSTCALL NoHostFunction(const char*) { return nullptr; }
-
-// What a host folder holds: each file's path under it and its bytes, the
-// folder's own path (settings name it) written as "HOST".
-using Folder = std::map<std::string, std::string>;
-
-Folder Snapshot(const std::string& dir) {
-  Folder files;
-  for (const auto& e : fs::recursive_directory_iterator(dir)) {
-    if (!e.is_regular_file()) continue;
-    std::string bytes = ReadFile(e.path().string());
-    for (size_t at = bytes.find(dir); at != std::string::npos; at = bytes.find(dir, at)) bytes.replace(at, dir.size(), "HOST");
-    files[fs::relative(e.path(), dir).string()] = bytes;
-  }
-  return files;
-}
-
-// A plug-in as the host drives it here; `data(n)` is the n-th data call,
-// one that is recorded while a recording runs. `recorded` leaves out of a
-// file what it takes from the moment it is made rather than from what was
-// recorded.
-struct Plugin {
-  const char* path;
-  const char* window;
-  std::function<void(const std::string& dir)> prepare;
-  std::function<void(PluginLibrary&, int n)> data;
-  std::function<std::string(const std::string& path, std::string bytes)> recorded;
-};
-
-void NothingToPrepare(const std::string&) {}
-std::string AsRecorded(const std::string&, std::string bytes) { return bytes; }
-
-// The ten header lines and the save-file row: a recording has a name.
-void TarvexIni(const std::string& dir) {
-  std::ofstream(dir + "/Tarvex.ini", std::ios::binary)
-      << sys::ToAnsi("F=1\r\nA=1\r\nP=1\r\nW=1\r\nT=1\r\nN=1\r\nD=1\r\nM=1\r\nO=1\r\nR=1\r\nФайл сохранения=\r\n");
-}
-
-void TarvexBlock(PluginLibrary& lib, int n) {
-  HostBlock block;
-  for (uint32_t k = 0; k < 8; ++k) block.words[9 * k] = k << 12;
-  block.words[1] = static_cast<uint32_t>(n);
-  block.words[127] = static_cast<uint32_t>(n);
-  THostState state{};
-  state.Depth = 100 * n;
-  lib.Call(spDataCycle, 0, &state, block.data());
-}
-
-// A .lab header's depths are where the tool was when the file was made: a
-// start whose dialog was up across data calls makes it further on.
-std::string MorvelRecorded(const std::string& path, std::string bytes) {
-  if (path.ends_with(".lab") && bytes.size() >= 111) bytes.replace(103, 8, 8, '\0');
-  return bytes;
-}
-
-// Each frame 10 cm above the one before closes an interval: one record.
-void MorvelFrame(PluginLibrary& lib, int n) {
-  HostBlock block;
-  block.words[1] = static_cast<uint32_t>(n);
-  block.words[255] = static_cast<uint32_t>(n);
-  THostState state{};
-  state.Depth = 5000 - 10 * n;
-  lib.Call(spDataCycle, 0, &state, block.data());
-}
-
-void OmbrixPacket(PluginLibrary& lib, int n) {
-  HostBlock block(1030);
-  block.words[0] = static_cast<uint32_t>(n);
-  TShowParamRecord rec{};
-  rec.Action = spPacket;
-  rec.Flag = 1;
-  rec.Value = n;
-  lib.ShowParam(nullptr, block.data(), 0, 0, &rec);
-}
-
-const Plugin kTarvex{TARVEX_PATH, "FormPim", TarvexIni, TarvexBlock, AsRecorded};
-const Plugin kMorvel{MORVEL_PATH, "frmDecay", NothingToPrepare, MorvelFrame, MorvelRecorded};
-const Plugin kOmbrix{OMBRIX_PATH, "Spectr_frm", NothingToPrepare, OmbrixPacket, AsRecorded};
+const RecordingPlugin kTarvex = RecordingPlugin::Tarvex(TARVEX_PATH);
+const RecordingPlugin kMorvel = RecordingPlugin::Morvel(MORVEL_PATH);
+const RecordingPlugin kOmbrix = RecordingPlugin::Ombrix(OMBRIX_PATH);
 
 // The loop the stop meets, and how the host gets the plug-in there while a
 // recording runs.
@@ -117,7 +35,7 @@ enum class Ends { Stop, Close };
 
 struct Loops {
   const char* name;
-  const Plugin* plugin;
+  const RecordingPlugin* plugin;
   Loop loop;
 };
 using Case = std::tuple<Loops, From, Ends>;
@@ -146,14 +64,7 @@ class StopInsideLoops : public testing::TestWithParam<Case> {
     PluginLibrary lib(c.plugin->path);
     Outcome out;
     Folder before;
-    // Settings files are not the recording: a header dialog that was up
-    // across the stop writes its list back as it read it.
-    auto recorded = [&] {
-      Folder files;
-      for (auto& [path, bytes] : Snapshot(host.Dir()))
-        if (!path.ends_with(".ini")) files[path] = c.plugin->recorded(path, std::move(bytes));
-      return files;
-    };
+    auto recorded = [&] { return c.plugin->Recorded(host.Dir()); };
     auto stopAndFeed = [&] {
       lib.Call(ends == Ends::Close ? spClose : spStopRecording);
       c.plugin->data(lib, 2);
@@ -178,7 +89,7 @@ class StopInsideLoops : public testing::TestWithParam<Case> {
       return ui::mrNo;
     };
 
-    Open(lib);
+    OpenAndPump(lib);
     lib.Call(spStartRecording);
     ui::headless::ProcessPending();
     c.plugin->data(lib, 1);
@@ -198,14 +109,6 @@ class StopInsideLoops : public testing::TestWithParam<Case> {
     return out;
   }
 
-  static void Open(PluginLibrary& lib) {
-    TShowParamRecord rec{};
-    rec.Action = spOpen;
-    rec.Resolver = &NoHostFunction;
-    lib.ShowParam(nullptr, nullptr, 0, 0, &rec);
-    ui::headless::ProcessPending();
-  }
-
   void EnterLoop(PluginLibrary& lib) {
     const Loops& c = std::get<Loops>(GetParam());
     switch (c.loop) {
@@ -218,7 +121,7 @@ class StopInsideLoops : public testing::TestWithParam<Case> {
         break;
       }
       case Loop::HeaderAtStart: lib.Call(spStartRecording); break;
-      case Loop::HeaderAtOpen: Open(lib); break;
+      case Loop::HeaderAtOpen: OpenAndPump(lib); break;
     }
   }
 };

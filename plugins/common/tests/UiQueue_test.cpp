@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <deque>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -54,12 +55,23 @@ TEST_F(UiQueueTest, OnTheUiThreadShowRunsAtOnceAndRunCatchesUpFirst) {
 }
 
 // A window action of the host's waits while a handler runs further up the
-// stack; what the user-interface thread shows meanwhile belongs to the
-// window that action leaves, so it comes after it, as from another thread.
-TEST_F(UiQueueTest, OnTheUiThreadShowWaitsBehindAWaitingWindowAction) {
+// stack, or, handed in from another thread, until the thread pumps; what
+// the user-interface thread shows meanwhile belongs to the window that
+// action leaves, so it comes after it, as from another thread. Show never
+// runs the action in its call: its caller may hold its plug-in's lock.
+enum class ActionWaits { BehindAHandler, ForThePump };
+
+class UiQueueWaitingAction : public UiQueueTest, public testing::WithParamInterface<ActionWaits> {};
+
+TEST_P(UiQueueWaitingAction, OnTheUiThreadShowWaitsBehindIt) {
   {
-    const ui::BusyScope handler;
-    queue.Run(Note("window action"));
+    std::optional<ui::BusyScope> handler;
+    if (GetParam() == ActionWaits::BehindAHandler) {
+      handler.emplace();
+      queue.Run(Note("window action"));
+    } else {
+      OnWorker([&] { queue.Run(Note("window action")); });
+    }
     queue.Show(Note("shown"));
     queue.Show(0, Note("value"));
     EXPECT_TRUE(ran.empty());
@@ -67,6 +79,12 @@ TEST_F(UiQueueTest, OnTheUiThreadShowWaitsBehindAWaitingWindowAction) {
   ui::headless::ProcessPending();
   EXPECT_EQ(ran, (std::vector<std::string>{"window action", "shown", "value"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Both, UiQueueWaitingAction,
+                         testing::Values(ActionWaits::BehindAHandler, ActionWaits::ForThePump),
+                         [](const testing::TestParamInfo<ActionWaits>& info) {
+                           return info.param == ActionWaits::BehindAHandler ? "BehindAHandler" : "ForThePump";
+                         });
 
 // A modal loop inside a piece pumps; what came meanwhile waits for the
 // piece's end, as a host blocked in SHOWPARAM would have waited.

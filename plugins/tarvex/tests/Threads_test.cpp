@@ -80,6 +80,9 @@ void* QZ_HOSTCALL SafeResolve(const char* name) {
   if (n == "Hx_SendModuleBData_Thread") return reinterpret_cast<void*>(&SafeSendThread);
   return nullptr;
 }
+void* QZ_HOSTCALL SafeResolveWithoutThread(const char* name) {
+  return std::string(name) == "Hx_SendModuleBData" ? reinterpret_cast<void*>(&SafeSend) : nullptr;
+}
 
 ui::Form& W() { return *TarvexHost::Window(); }
 ui::MenuItem& Item(const char* name) { return *W().Find<ui::MenuItem>(name); }
@@ -156,7 +159,7 @@ TEST_F(TarvexThreads, WindowAndHeaderDialogOfAWorkerWaitForTheUiThread) {
     host.Stop();
     host.Close();
   });
-  EXPECT_EQ(Safe().All(), (std::vector<Sent>{Word(true, 0x2000), Word(false, 0x20A8)}));
+  EXPECT_EQ(Safe().All(), (std::vector<Sent>{Word(true, 0x2000), Word(true, 0x20A8)}));
   EXPECT_NE(TarvexHost::Window(), nullptr);
   ui::headless::ProcessPending();
   EXPECT_EQ(TarvexHost::Window(), nullptr);
@@ -236,6 +239,39 @@ TEST_F(TarvexThreads, HostFunctionsAreCalledWithoutTheLock) {
   EXPECT_FALSE(Safe().waitedInVain);
   EXPECT_EQ(Safe().All(), (std::vector<Sent>{Word(true, 0x2000), Word(true, 0x20A8)}));
 }
+
+// The close's emission-off leaves through the host function of the thread
+// the close comes on; from a worker through the window's function where
+// the host has no thread function.
+struct CloseCase {
+  const char* name;
+  bool fromWorker;
+  THostResolver resolver;
+  bool throughThreadFunction;
+};
+
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
+
+class TarvexClose : public TarvexThreads, public testing::WithParamInterface<CloseCase> {};
+
+TEST_P(TarvexClose, EmissionOffLeavesThroughTheFunctionOfItsThread) {
+  const CloseCase& c = GetParam();
+  host.Call(spOpen, nullptr, nullptr, c.resolver);
+  if (c.fromWorker)
+    OnWorker([&] { host.Close(); });
+  else
+    host.Close();
+  EXPECT_EQ(Safe().All(), std::vector<Sent>{Word(c.throughThreadFunction, 0x20A8)});
+  ui::headless::ProcessPending();
+  EXPECT_EQ(TarvexHost::Window(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, TarvexClose,
+                         testing::Values(CloseCase{"UiThread", false, &SafeResolve, false},
+                                         CloseCase{"Worker", true, &SafeResolve, true},
+                                         CloseCase{"WorkerHostWithoutThreadFunction", true,
+                                                   &SafeResolveWithoutThread, false}),
+                         [](const testing::TestParamInfo<CloseCase>& info) { return info.param.name; });
 
 TEST(TarvexThreadsUnload, UnloadDropsWhatAWorkerLeftPending) {
   PluginHost host;
