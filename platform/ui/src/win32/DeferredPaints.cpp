@@ -10,8 +10,10 @@ namespace ui::win32 {
 
 namespace {
 
+WNDPROC g_progressProc = nullptr;  // the progress bar class's own
+
 LRESULT ProgressMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-  const WNDPROC base = msg == WM_NCDESTROY ? Unsubclass(h) : BaseProc(h);
+  const WNDPROC base = msg == WM_NCDESTROY ? Unsubclass(h) : g_progressProc;
   if (msg == WM_PAINT) {
     const Native* n = TheBackend().Find(h);
     if (n != nullptr && n->setting) return 0;
@@ -23,6 +25,9 @@ LRESULT CALLBACK ProgressProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) { return E
 
 }  // namespace
 
-void DeferOwnPaints(HWND h) { Subclass(h, ProgressProc); }
+void DeferOwnPaints(HWND h) {
+  const WNDPROC base = Subclass(h, ProgressProc);
+  if (g_progressProc == nullptr) g_progressProc = base;
+}
 
 }  // namespace ui::win32

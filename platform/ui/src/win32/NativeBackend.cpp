@@ -58,9 +58,11 @@ LRESULT SystemsOwn(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
-void Subclass(HWND h, WNDPROC proc) {
-  SetPropW(h, kBaseProcProperty, reinterpret_cast<HANDLE>(GetWindowLongPtrW(h, GWLP_WNDPROC)));
+WNDPROC Subclass(HWND h, WNDPROC proc) {
+  const auto base = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(h, GWLP_WNDPROC));
+  SetPropW(h, kBaseProcProperty, reinterpret_cast<HANDLE>(base));
   SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc));
+  return base;
 }
 
 WNDPROC BaseProc(HWND h) { return reinterpret_cast<WNDPROC>(GetPropW(h, kBaseProcProperty)); }

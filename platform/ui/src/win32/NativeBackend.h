@@ -247,6 +247,7 @@ class NativeBackend final : public Backend {
   // Teardown.cpp.
   bool WithLoaderLock(const std::function<void()>& work);
   void Release();
+  static void CALLBACK GiveBackOnPool(PTP_CALLBACK_INSTANCE instance, void* self);
   bool CutOffThere();
   void CutOffWindows();
   void KeepCommonControls();
@@ -260,9 +261,11 @@ class NativeBackend final : public Backend {
   std::wstring classes_[5];  // form, panel, chart, grid, message window
   bool loading_;
   // The library's reference to itself while its code runs on the
-  // user-interface thread (KeepLoaded), and whether the loader's lock was
-  // tried in vain since that code was entered.
-  bool pinned_ = false;
+  // user-interface thread (KeepLoaded): held; that code runs now; a pool
+  // thread is on its way to give it back (GiveBackOnPool).
+  std::mutex pinMutex_;
+  bool pinned_ = false, inUse_ = false, givingBack_ = false;  // under pinMutex_
+  // The loader's lock was tried in vain since that code was entered.
   bool unpinnable_ = false;
   // Its reference to comctl32 while it has forms (KeepCommonControls).
   HMODULE commonControls_ = nullptr;
@@ -344,8 +347,10 @@ LRESULT Entered(MessageHandler handler, HWND h, UINT msg, WPARAM wp, LPARAM lp) 
 
 // A control of the system's whose procedure the backend puts in front of
 // the control's own: the control's own is kept with the window, for the
-// backend's procedure and for the windows' cut-off at an unload.
-void Subclass(HWND h, WNDPROC proc);
+// windows' cut-off at an unload, and returned (a window property is a
+// request to the system under wine: the procedures of a class keep the
+// first one they got instead of asking it at every message).
+WNDPROC Subclass(HWND h, WNDPROC proc);
 // The control's own procedure; nullptr for a window of the backend's classes.
 WNDPROC BaseProc(HWND h);
 // Puts the control's own procedure back and returns it (as the window goes,

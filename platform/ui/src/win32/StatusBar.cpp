@@ -32,8 +32,10 @@ void PaintStatus(HWND h, HDC dc, Native& n) {
   }
 }
 
+WNDPROC g_statusProc = nullptr;  // the status bar class's own
+
 LRESULT StatusMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-  const WNDPROC base = msg == WM_NCDESTROY ? Unsubclass(h) : BaseProc(h);
+  const WNDPROC base = msg == WM_NCDESTROY ? Unsubclass(h) : g_statusProc;
   if (msg == WM_NCDESTROY) TheBackend().Forget(h);
   Native* n = TheBackend().Find(h);
   if (n != nullptr && n->control != nullptr) {
@@ -52,6 +54,9 @@ LRESULT CALLBACK StatusProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) { return Ent
 
 }  // namespace
 
-void PaintStatusBarOurselves(HWND h) { Subclass(h, StatusProc); }
+void PaintStatusBarOurselves(HWND h) {
+  const WNDPROC base = Subclass(h, StatusProc);
+  if (g_statusProc == nullptr) g_statusProc = base;
+}
 
 }  // namespace ui::win32

@@ -145,8 +145,12 @@ bool NativeBackend::WithLoaderLock(const std::function<void()>& work) {
     if (detaching_) return false;
     if (TheLoaderLock().TryWith(work)) return true;
     if (GetTickCount() - start >= kLoaderLockTryMs) return false;
-    // Mostly held for a moment (a load, a thread starting or ending).
-    Sleep(tries < 50 ? 0 : 1);
+    // Mostly held for a moment (a load, a thread starting or ending, a
+    // reference given back).
+    if (tries < 200)
+      YieldProcessor();
+    else
+      Sleep(tries < 400 ? 0 : 1);
   }
 }
 
@@ -176,18 +180,30 @@ Backend::Hold NativeBackend::KeepLoaded() {
   if (detaching_ && !unloadingHere_) return Hold::Going;
   // The detach on this thread runs further up its stack: nothing unmaps
   // before it returns.
-  if (pinned_ || inProgram_ || loading_ || unloadingHere_) return Hold::Kept;
+  if (inProgram_ || loading_ || unloadingHere_) return Hold::Kept;
   if (Going()) return Hold::Going;
   if (!OnUiThread()) return Hold::Kept;  // the host's own call: no unload meanwhile
-  if (unpinnable_) return Hold::Later;   // tried in vain since this code was entered
-  bool refused = false;
-  WithLoaderLock([this, &refused] {
+  {
+    // Still held from the code before, its giving back not yet done.
+    const std::lock_guard<std::mutex> lock(pinMutex_);
+    if (pinned_) {
+      inUse_ = true;
+      return Hold::Kept;
+    }
+  }
+  if (unpinnable_) return Hold::Later;  // tried in vain since this code was entered
+  bool had = false, refused = false;
+  WithLoaderLock([&] {
     HMODULE self = nullptr;
-    pinned_ = GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCWSTR>(&__ImageBase),
-                                 &self) != 0;
-    refused = !pinned_;
+    had = GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCWSTR>(&__ImageBase),
+                             &self) != 0;
+    refused = !had;
   });
-  if (pinned_) return Hold::Kept;
+  if (had) {
+    const std::lock_guard<std::mutex> lock(pinMutex_);
+    pinned_ = inUse_ = true;
+    return Hold::Kept;
+  }
   if (refused || detaching_) return Hold::Going;
   unpinnable_ = true;
   std::fputs("ui: the loader's lock stayed taken: the library's code is put off\n", stderr);
@@ -199,15 +215,40 @@ Backend::Hold NativeBackend::KeepLoaded() {
 bool NativeBackend::MayRunLoop() { return !detaching_ && KeepLoaded() == Hold::Kept; }
 
 // The outermost code of the library on this thread has returned (its last
-// window procedure, its last busy scope): the reference goes on a pool
-// thread, with no code of this library on its stack. If the host let go
-// meanwhile, the library unloads there.
+// window procedure, its last busy scope): the reference is given back on a
+// pool thread (GiveBack), with no code of this library on this thread's
+// stack. If the host let go meanwhile, the library unloads there.
 void NativeBackend::Release() {
   if (entered_ > 0 || Busy()) return;
   unpinnable_ = false;
-  if (!pinned_) return;
-  pinned_ = false;
+  {
+    const std::lock_guard<std::mutex> lock(pinMutex_);
+    inUse_ = false;
+    if (!pinned_ || givingBack_) return;
+    givingBack_ = true;
+  }
+  if (TrySubmitThreadpoolCallback(GiveBackOnPool, this, nullptr)) return;
+  // No callback: FreeLibrary itself is the pool's work, or the reference stays.
+  {
+    const std::lock_guard<std::mutex> lock(pinMutex_);
+    givingBack_ = pinned_ = false;
+  }
   FreeOnPool(module_);
+}
+
+// On a pool thread, the reference keeping this code loaded: given back as
+// the callback returns, unless this library's code runs on the
+// user-interface thread again by now (a burst of messages keeps one
+// reference; the end of that code gives it back).
+void CALLBACK NativeBackend::GiveBackOnPool(PTP_CALLBACK_INSTANCE instance, void* self) {
+  auto& b = *static_cast<NativeBackend*>(self);
+  {
+    const std::lock_guard<std::mutex> lock(b.pinMutex_);
+    b.givingBack_ = false;
+    if (b.inUse_) return;
+    b.pinned_ = false;
+  }
+  FreeLibraryWhenCallbackReturns(instance, b.module_);
 }
 
 void NativeBackend::Idle() { Release(); }
