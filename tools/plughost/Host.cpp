@@ -125,6 +125,14 @@ void Host::Attach(ui::headless::Session& s) {
 }
 
 bool Host::Load() {
+  // A host that wants the plug-in anew waits for the one it unloaded to
+  // go: it may stay a moment longer (until its code has left this
+  // thread), and loading it meanwhile would take it back as it was.
+  if (native_ != nullptr && module_.UnloadedOneStays()) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    native_->PumpUntil([&] { return !module_.UnloadedOneStays() || std::chrono::steady_clock::now() > limit; });
+    if (module_.UnloadedOneStays()) std::fprintf(out_, "the plug-in unloaded before stays loaded\n");
+  }
   std::string error;
   if (!module_.Load(path_, error)) {
     std::fprintf(out_, "load failed: %s\n", error.c_str());

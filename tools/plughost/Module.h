@@ -23,6 +23,10 @@ class PluginModule {
   bool Load(const std::string& path, std::string& error);
   void Unload();
   void* Symbol(const char* name) const;
+  // The library unloaded last is still in the process: another reference
+  // holds it (the library's own, given back once its code has left the
+  // user-interface thread).
+  bool UnloadedOneStays() const;
   // nullptr when the library offered none.
   ui::headless::Session* Session() const { return session_; }
   // The library offers its session.
@@ -34,6 +38,7 @@ class PluginModule {
  private:
   SessionHandler onSession_;
   void* handle_ = nullptr;
+  void* unloaded_ = nullptr;  // the last one unloaded
   ui::headless::Session* session_ = nullptr;
 };
 

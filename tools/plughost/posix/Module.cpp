@@ -25,6 +25,8 @@ void PluginModule::Unload() {
   session_ = nullptr;
 }
 
+bool PluginModule::UnloadedOneStays() const { return false; }  // dlclose unloads within the call
+
 void* PluginModule::Symbol(const char* name) const { return handle_ != nullptr ? dlsym(handle_, name) : nullptr; }
 
 std::vector<std::string> Arguments(int argc, char** argv) { return {argv, argv + argc}; }

@@ -45,8 +45,17 @@ bool PluginModule::Load(const std::string& path, std::string& error) {
 
 void PluginModule::Unload() {
   if (handle_ != nullptr) FreeLibrary(static_cast<HMODULE>(handle_));
+  if (handle_ != nullptr) unloaded_ = handle_;
   handle_ = nullptr;
   session_ = nullptr;
+}
+
+bool PluginModule::UnloadedOneStays() const {
+  HMODULE m = nullptr;
+  return unloaded_ != nullptr &&
+         GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                            static_cast<LPCWSTR>(unloaded_), &m) != 0 &&
+         m == unloaded_;
 }
 
 void* PluginModule::Symbol(const char* name) const {
