@@ -2,11 +2,6 @@
 
 #include "ui/Form.h"
 
-WidgetChanges::WidgetChanges(std::string form, Watch watch)
-    : next_(*ui::SetBackend(this)), form_(std::move(form)), watch_(std::move(watch)) {}
-
-WidgetChanges::~WidgetChanges() { ui::SetBackend(&next_); }
-
 void WidgetChanges::Changed(ui::Component& c) {
   next_.Changed(c);
   Note(c);

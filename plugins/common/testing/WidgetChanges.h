@@ -7,39 +7,25 @@
 #include <string>
 #include <vector>
 
-#include "ui/Backend.h"
+#include "BackendInFront.h"
 
-class WidgetChanges : public ui::Backend {
+class WidgetChanges : public BackendInFront {
  public:
   // What a control of the form shows, in words; "" for one not watched.
   using Watch = std::function<std::string(ui::Control&)>;
-  WidgetChanges(std::string form, Watch watch);
-  ~WidgetChanges() override;  // the backend before it is back
-  WidgetChanges(const WidgetChanges&) = delete;
-  WidgetChanges& operator=(const WidgetChanges&) = delete;
+  WidgetChanges(std::string form, Watch watch) : form_(std::move(form)), watch_(std::move(watch)) {}
 
   // Each state that differed from the one before, and "closed" where a
   // window of the form was freed.
   const std::vector<std::string>& Log() const { return log_; }
 
-  void Attached(ui::Component& c) override { next_.Attached(c); }
   void Changed(ui::Component& c) override;
   void Detached(ui::Component& c) override;
   void Invalidate(ui::Control& c) override;
-  void RunModal(ui::Form& f) override { next_.RunModal(f); }
-  int Message(const ui::MessageRequest& r) override { return next_.Message(r); }
-  ui::Rect Desktop() const override { return next_.Desktop(); }
-  ui::Size WindowSize(ui::Size client, const ui::FrameStyle& frame) const override {
-    return next_.WindowSize(client, frame);
-  }
-  void Post(std::function<void()> f) override { next_.Post(std::move(f)); }
-  void PostWhenFree(std::function<void()> f) override { next_.PostWhenFree(std::move(f)); }
-  bool OnUiThread() const override { return next_.OnUiThread(); }
 
  private:
   void Note(ui::Component& c);
 
-  ui::Backend& next_;
   std::string form_;
   Watch watch_;
   const ui::Component* window_ = nullptr;  // the form's window seen last

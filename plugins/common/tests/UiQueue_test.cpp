@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
+#include "BackendInFront.h"
 #include "UiQueue.h"
 #include "WorkerThread.h"
-#include "ui/Backend.h"
 #include "ui/Busy.h"
 #include "ui/Form.h"
 #include "ui/headless/Driver.h"
@@ -122,13 +122,8 @@ TEST_F(UiQueueTest, AFailingPieceDoesNotStopTheOthers) {
 // The installed backend, but for whether the library can be kept loaded
 // for a piece: the answers given, then `otherwise` (as a native backend
 // answers while the loader's lock stays taken, or while the library goes).
-class LoaderAnswers final : public ui::Backend {
+class LoaderAnswers final : public BackendInFront {
  public:
-  LoaderAnswers() : inner_(*ui::SetBackend(this)) {}
-  ~LoaderAnswers() override { ui::SetBackend(&inner_); }
-  LoaderAnswers(const LoaderAnswers&) = delete;
-  LoaderAnswers& operator=(const LoaderAnswers&) = delete;
-
   std::deque<Hold> answers;
   Hold otherwise = Hold::Kept;
 
@@ -138,23 +133,6 @@ class LoaderAnswers final : public ui::Backend {
     answers.pop_front();
     return h;
   }
-  void Attached(ui::Component& c) override { inner_.Attached(c); }
-  void Changed(ui::Component& c) override { inner_.Changed(c); }
-  void Detached(ui::Component& c) override { inner_.Detached(c); }
-  void Invalidate(ui::Control& c) override { inner_.Invalidate(c); }
-  void RunModal(ui::Form& f) override { inner_.RunModal(f); }
-  int Message(const ui::MessageRequest& r) override { return inner_.Message(r); }
-  ui::Rect Desktop() const override { return inner_.Desktop(); }
-  ui::Size WindowSize(ui::Size client, const ui::FrameStyle& frame) const override {
-    return inner_.WindowSize(client, frame);
-  }
-  void Post(std::function<void()> f) override { inner_.Post(std::move(f)); }
-  void PostWhenFree(std::function<void()> f) override { inner_.PostWhenFree(std::move(f)); }
-  bool OnUiThread() const override { return inner_.OnUiThread(); }
-  void Idle() override { inner_.Idle(); }
-
- private:
-  ui::Backend& inner_;
 };
 
 // A piece that the library cannot yet be kept loaded for (the host could
