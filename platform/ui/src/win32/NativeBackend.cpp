@@ -461,6 +461,13 @@ void NativeBackend::RunWhenFree() {
   for (auto& f : batch) Shielded(f);
 }
 
+// Nothing runs any more for a library that is going.
+bool NativeBackend::WorkWaiting() {
+  if (Going()) return false;
+  std::lock_guard<std::mutex> lock(postedMutex_);
+  return !posted_.empty() || !whenFree_.empty();
+}
+
 bool NativeBackend::OnUiThread() const { return GetCurrentThreadId() == uiThread_; }
 
 Rect NativeBackend::Desktop() const {
@@ -538,9 +545,13 @@ LRESULT UiWindowMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 // The request to cut the windows off comes while the library is going: it
-// is answered without the library kept loaded.
+// is answered without the library kept loaded. So is a host's question
+// whether work waits, asked between any two of its steps: it must not keep
+// the library loaded past an unload that comes next.
 LRESULT CALLBACK UiWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  static const UINT workWaiting = RegisterWindowMessageW(kWorkWaitingMessage);
   if (msg == kTearDownMessage) return TheBackend().AnswerTearDown();
+  if (msg == workWaiting) return TheBackend().WorkWaiting() ? 1 : 0;
   return Entered(UiWindowMessage, h, msg, wp, lp);
 }
 

@@ -201,6 +201,8 @@ class NativeBackend final : public Backend {
   void RunPosted();
   void PutOffPosted();
   void RunWhenFree();
+  // Posted work, or work waiting for a free thread, is still to run.
+  bool WorkWaiting();
   void FireTimer(UINT_PTR id);
   // The backstop of a failed post: drains the posted work while some waits.
   void ArmBackstop();

@@ -37,6 +37,7 @@
 #include "ui/StringGrid.h"
 #include "ui/ValueListEditor.h"
 #include "ui/win32/WindowQuery.h"
+#include "ui/win32/WorkWaiting.h"
 
 namespace {
 
@@ -362,6 +363,7 @@ TEST(PostedWork, RunsAfterAFailedPostAndTheQueueGoesOn) {
   bool first = false, second = false;
   TheBackend().Post([&] { first = true; });
   EXPECT_EQ(g_postsToFail.load(), 0);
+  EXPECT_TRUE(ui::win32::WorkWaitingOnThisThread()) << "the queue is empty, but the work waits";
   EXPECT_TRUE(PumpUntil([&] { return first; }, 2000)) << "work whose post failed did not run";
   TheBackend().Post([&] { second = true; });
   EXPECT_TRUE(PumpUntil([&] { return second; }, 2000)) << "work posted after the failure did not run";

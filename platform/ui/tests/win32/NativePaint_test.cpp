@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "NativeBackend.h"
 #include "ShownControl.h"
 #include "ui/Backend.h"
 #include "ui/Form.h"
@@ -21,6 +22,7 @@
 #include "ui/StatusBar.h"
 #include "ThreadWindows.h"
 #include "ui/win32/WindowQuery.h"
+#include "ui/win32/WorkWaiting.h"
 
 namespace {
 
@@ -108,15 +110,22 @@ const Case kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Controls, NativePaint, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
 
+// A shown form with a progress bar whose paint can be made due.
+class NativeWhenFree : public testing::Test {
+ protected:
+  NativeWhenFree() {
+    form.SetBounds(50, 50, 300, 120);
+    bar.SetBounds(10, 10, 200, 20);
+    form.Show();
+    CatchUp();
+  }
+  ui::Form form{"FreeForm"};
+  ui::ProgressBar& bar = form.Make<ui::ProgressBar>("Bar");
+};
+
 // Work posted to wait for a free thread: with a paint due, after it (and
 // after what was posted behind it); with nothing due, in turn.
-TEST(NativeWhenFree, WorkWaitingForAFreeThreadComesAfterThePaintsDue) {
-  ui::Form form("FreeForm");
-  form.SetBounds(50, 50, 300, 120);
-  auto& bar = form.Make<ui::ProgressBar>("Bar");
-  bar.SetBounds(10, 10, 200, 20);
-  form.Show();
-  CatchUp();
+TEST_F(NativeWhenFree, WorkWaitingForAFreeThreadComesAfterThePaintsDue) {
   HWND h = ChildWindow(FormWindow("FreeForm"), "Bar");
   ASSERT_NE(h, nullptr);
   g_controlProc =
@@ -145,6 +154,31 @@ TEST(NativeWhenFree, WorkWaitingForAFreeThreadComesAfterThePaintsDue) {
   EXPECT_EQ(events, (std::vector<std::string>{"free", "posted"}));
   g_events = nullptr;
   SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_controlProc));
+}
+
+// Work that a paint due sent to the free thread's timer leaves the queue
+// empty: a host that reads the windows once its loop has caught up is told
+// that it waits, until it has run.
+TEST_F(NativeWhenFree, TheThreadTellsThatWorkWaitsForItUntilItRan) {
+  EXPECT_FALSE(ui::win32::WorkWaitingOnThisThread());
+
+  bool ran = false;
+  bar.Invalidate();
+  ui::CurrentBackend().PostWhenFree([&] { ran = true; });
+  // The posted pass alone: its check finds the paint due.
+  MSG m;
+  while (PeekMessageW(&m, nullptr, ui::win32::kRunPostedMessage, ui::win32::kRunPostedMessage, PM_REMOVE))
+    DispatchMessageW(&m);
+  ASSERT_FALSE(ran);
+  EXPECT_TRUE(ui::win32::WorkWaitingOnThisThread());
+
+  const DWORD start = GetTickCount();
+  while (ui::win32::WorkWaitingOnThisThread() && GetTickCount() - start < 5000) {
+    CatchUp();
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+  }
+  EXPECT_TRUE(ran);
+  EXPECT_FALSE(ui::win32::WorkWaitingOnThisThread());
 }
 
 }  // namespace

@@ -39,6 +39,12 @@ inline constexpr unsigned kDrawnCount = kGridFirstMessage + 0x10;
 // the end.
 inline constexpr unsigned kDrawnGet = kGridFirstMessage + 0x11;
 
+// Registered message (RegisterWindowMessageW with this name), sent on the
+// user-interface thread to a message-only window of that thread: a
+// backend's answers nonzero while work of its own waits to run there,
+// posted or waiting for the thread to be free (WorkWaiting.h).
+inline constexpr wchar_t kWorkWaitingMessage[] = L"QzUiWorkWaiting";
+
 enum class DrawnKind : int { Label, SpeedButton };
 
 struct DrawnControl {
