@@ -478,8 +478,9 @@ bool Host::Play(const std::string& line) {
     showParam_ = nullptr;
     std::fprintf(out_, "unloaded\n");
   }
-  // The host's message loop catches up between two lines: posted work, then
-  // the paints that are due. Then what the worker printed.
+  // The host's message loop catches up between two lines: posted work, the
+  // paints that are due, then what waited for the thread to be free. Then
+  // what the worker printed.
   if (!busy_ && native_ != nullptr)
     native_->CatchUp();
   else if (!busy_ && module_.Session() != nullptr)

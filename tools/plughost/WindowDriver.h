@@ -45,7 +45,9 @@ class WindowDriver {
   // plans meanwhile.
   virtual void BeginLine() = 0;
   virtual void EndLine() = 0;
-  // Between two lines the host's message loop catches up.
+  // Between two lines the host's message loop catches up: it runs until no
+  // plug-in has work of its own waiting on this thread, whether posted or
+  // waiting for the thread to be free.
   virtual void CatchUp() = 0;
   // The host's message loop runs until `done` (asked after every message).
   virtual void PumpUntil(const std::function<bool()>& done) = 0;

@@ -13,6 +13,7 @@
 #include "RealWindows.h"
 #include "WindowDriver.h"
 #include "ui/win32/WindowQuery.h"
+#include "ui/win32/WorkWaiting.h"
 
 namespace plughost {
 
@@ -94,9 +95,18 @@ class NativeWindows final : public WindowDriver {
       if (Visible(f)) before_.insert(f);
   }
   void EndLine() override { --lines_; }
-  // The player's own timer plays only in the plug-in's loops (message boxes,
-  // modal runs): a window that the host's loop sees come is no dialog.
-  void CatchUp() override {
+  // Until the plug-ins have nothing left to run here, not just until the
+  // queue is empty.
+  void CatchUp() override { PumpUntil([] { return !ui::win32::WorkWaitingOnThisThread(); }); }
+  void PumpUntil(const std::function<bool()>& done) override {
+    for (RunQueued(); !done(); RunQueued()) MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
+  }
+
+ private:
+  // What the queue holds now, paints included. The player's own timer plays
+  // only in the plug-in's loops (message boxes, modal runs): a window that
+  // the host's loop sees come is no dialog.
+  void RunQueued() {
     MSG m;
     while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
       if (m.hwnd == window_ && m.message == WM_TIMER) continue;
@@ -104,11 +114,7 @@ class NativeWindows final : public WindowDriver {
       DispatchMessageW(&m);
     }
   }
-  void PumpUntil(const std::function<bool()>& done) override {
-    for (CatchUp(); !done(); CatchUp()) MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
-  }
 
- private:
   static LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     auto* self = reinterpret_cast<NativeWindows*>(GetWindowLongPtrW(h, GWLP_USERDATA));
     if (msg == WM_TIMER && wp == kPlayTimer && self != nullptr) {
