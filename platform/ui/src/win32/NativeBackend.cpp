@@ -461,9 +461,10 @@ void NativeBackend::RunWhenFree() {
   for (auto& f : batch) Shielded(f);
 }
 
-// Nothing runs any more for a library that is going.
+// Nothing runs any more for a library that is going, from the moment its
+// detach has begun.
 bool NativeBackend::WorkWaiting() {
-  if (Going()) return false;
+  if (detaching_ || Going()) return false;
   std::lock_guard<std::mutex> lock(postedMutex_);
   return !posted_.empty() || !whenFree_.empty();
 }
