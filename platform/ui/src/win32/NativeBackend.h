@@ -140,8 +140,8 @@ class NativeBackend final : public Backend {
   // work posted from another thread before any window of the library
   // exists (a host's first spOpen made on its worker) reaches this thread.
   void LoadFinished() {
+    EnsureUiWindow();  // still loading: its messages keep nothing loaded
     loading_ = false;
-    EnsureUiWindow();
   }
   // The library is unloading (its DllMain runs, inside the loader's lock,
   // before the module's static objects go). Teardown.cpp.
