@@ -27,8 +27,11 @@ void Locked(F&& f) {
   f();
 }
 
-void OpenWindow(int32_t Param) {
+void OpenWindow(int32_t Param, const HostActions::Mark& opening) {
   ParamMode = Param;
+  // Closed by the host before this step came: no header to ask the
+  // operator for inside the close, and no window to show.
+  if (opening.ClosedSince()) return;
   RunHeaderDialog();
   Spectr_frm.Ensure().Show();
   CursorChannel = -1;
@@ -134,7 +137,7 @@ class OmbrixActions final : public HostActions {
       Locked([&] { TakePacket(call.DataBlock, call.Rec.Flag, call.Rec.Value); });
   }
 
-  void Open(const TShowParamRecord& rec, const Mark&) override { OpenWindow(rec.Param); }
+  void Open(const TShowParamRecord& rec, const Mark& mark) override { OpenWindow(rec.Param, mark); }
   void Close() override { CloseWindow(); }
   void Start(const Mark& mark) override { Locked([&] { StartRecording(mark); }); }
 };

@@ -10,6 +10,7 @@
 
 #include "OmbrixHost.h"
 #include "WorkerThread.h"
+#include "ui/Busy.h"
 #include "ui/Button.h"
 #include "ui/Chart.h"
 #include "ui/Label.h"
@@ -75,6 +76,50 @@ TEST(OmbrixThreads, WindowWorkOfAWorkerWaitsForTheUiThread) {
   EXPECT_NE(OmbrixHost::Window(), nullptr);
   ui::headless::ProcessPending();
   EXPECT_EQ(OmbrixHost::Window(), nullptr);
+}
+
+// An opening whose window step still waited when the host closed the
+// window: from a worker, or inside one of the plug-in's handlers with the
+// close made once it returned. The close asks the operator for no header
+// and leaves no window; the opening's Param still holds for the recording.
+TEST(OmbrixThreads, AnOpeningItsCloseOvertookShowsNoDialogAndNoWindow) {
+  struct Row {
+    const char* name;
+    bool fromWorker;
+  };
+  for (const Row row : {Row{"worker", true}, Row{"handler", false}}) {
+    SCOPED_TRACE(row.name);
+    OmbrixHost host;
+    int dialogs = 0;
+    host.driver.Modal = [&](ui::Form& f) {
+      ++dialogs;
+      ui::headless::AcceptModal(f);
+    };
+    if (row.fromWorker) {
+      OnWorker([&] {
+        host.Open(1);
+        host.Call(spClose);
+      });
+    } else {
+      {
+        const ui::BusyScope handler;
+        host.Open(1);
+      }
+      host.Call(spClose);
+    }
+    ui::headless::ProcessPending();
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_TRUE(ui::Screen::Forms().empty());
+    host.Call(spStartRecording);
+    ui::headless::ProcessPending();
+    EXPECT_TRUE(host.DataFiles().empty()) << "the opening's Param 1 makes no files";
+
+    host.Open(0);
+    ui::headless::ProcessPending();
+    EXPECT_EQ(dialogs, 1);
+    ASSERT_NE(OmbrixHost::Window(), nullptr);
+    EXPECT_TRUE(OmbrixHost::Window()->Showing());
+  }
 }
 
 TEST(OmbrixThreads, PacketsFromAWorkerWhileTheOperatorZoomsAndPicks) {
