@@ -44,8 +44,10 @@ bool PluginModule::Load(const std::string& path, std::string& error) {
 }
 
 void PluginModule::Unload() {
-  if (handle_ != nullptr) FreeLibrary(static_cast<HMODULE>(handle_));
-  if (handle_ != nullptr) unloaded_ = handle_;
+  if (handle_ != nullptr) {
+    FreeLibrary(static_cast<HMODULE>(handle_));
+    unloaded_ = handle_;
+  }
   handle_ = nullptr;
   session_ = nullptr;
 }

@@ -192,19 +192,18 @@ Backend::Hold NativeBackend::KeepLoaded() {
     }
   }
   if (unpinnable_) return Hold::Later;  // tried in vain since this code was entered
-  bool had = false, refused = false;
-  WithLoaderLock([&] {
+  bool had = false;
+  const bool asked = WithLoaderLock([&] {
     HMODULE self = nullptr;
     had = GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCWSTR>(&__ImageBase),
                              &self) != 0;
-    refused = !had;
   });
   if (had) {
     const std::lock_guard<std::mutex> lock(pinMutex_);
     pinned_ = inUse_ = true;
     return Hold::Kept;
   }
-  if (refused || detaching_) return Hold::Going;
+  if (asked || detaching_) return Hold::Going;  // refused, or the detach began meanwhile
   unpinnable_ = true;
   std::fputs("ui: the loader's lock stayed taken: the library's code is put off\n", stderr);
   return Hold::Later;
